@@ -1,0 +1,7 @@
+// The element bases are header-only; this unit gives the library an object file and checks that
+// every header compiles on its own.
+#include "CommonBase.h"
+#include "ModuleBase.h"
+#include "OnePole.h"
+#include "RampLength.h"
+#include "SmoothVolume.h"
