@@ -1,0 +1,97 @@
+#include "AntiAliasFilter.h"
+
+#include "SZBase.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace sarvane
+{
+
+void AntiAliasFilter::reset() noexcept
+{
+    one = {};
+    two = {};
+}
+
+double AntiAliasFilter::nominalRate (float rate) noexcept
+{
+    struct Band
+    {
+        float below;
+        double nominal;
+    };
+    static constexpr Band bands[] = { { 23025.0f, 44100.0 }, { 34050.0f, 48000.0 }, { 46000.0f, 44100.0 }, { 68000.0f, 48000.0 }, { 92000.0f, 88200.0 }, { 136000.0f, 96000.0 }, { 184200.0f, 176400.0 }, { 272400.0f, 192000.0 } };
+    for (const auto& band : bands)
+        if (rate < band.below)
+            return band.nominal;
+    return 384000.0;
+}
+
+double AntiAliasFilter::cutoffHz (float rate, int filterMode) noexcept
+{
+    if (rate < 34050.0f)
+        return 20000.0;
+    switch (filterMode)
+    {
+        case 1:
+            return 10000.0;
+        case 2:
+            return 15000.0;
+        default:
+            return 20000.0;
+    }
+}
+
+void AntiAliasFilter::update() noexcept
+{
+    constexpr int order = 6;
+    const double k = std::tan (std::numbers::pi * cutoffHz (sampleRate, mode) / nominalRate (sampleRate));
+
+    // Butterworth polynomial coefficients in closed form:
+    // a₀ = 1, a_m = a_{m−1}·cos((m − 1)·γ) / sin(m·γ), γ = π / (2·order).
+    // Prewarped, s/ωc = (1/K)·(1 − z⁻¹)/(1 + z⁻¹); multiplying through by K⁶ turns B₆(s/ωc) into the
+    // polynomial Σ a_m·K^(6−m)·s^m mapped with the plain bilinear factor 1.
+    const double gamma = std::numbers::pi / (2.0 * order);
+    double butterworth[order + 1]{};
+    butterworth[0] = 1.0;
+    for (int m = 1; m <= order; ++m)
+        butterworth[m] = butterworth[m - 1] * std::cos ((m - 1) * gamma) / std::sin (m * gamma);
+
+    double scaled[order + 1]{};
+    for (int m = 0; m <= order; ++m)
+        scaled[m] = butterworth[m] * integerPower (k, order - m);
+
+    const double a0 = bilinearCoefficient (scaled, order, 0, 1.0);
+    for (int n = 1; n <= order; ++n)
+        c[static_cast<std::size_t> (n)] = -bilinearCoefficient (scaled, order, n, 1.0) / a0;
+
+    // Numerator K⁶·(1 + z⁻¹)⁶: unity gain at DC.
+    const double gain = integerPower (k, order) / a0;
+    constexpr double binomial[order + 1] = { 1.0, 6.0, 15.0, 20.0, 15.0, 6.0, 1.0 };
+    for (std::size_t n = 0; n <= order; ++n)
+        b[n] = gain * binomial[n];
+}
+
+void AntiAliasFilter::upsample2x (const float* input, float* output, int numInput, Channel ch) noexcept
+{
+    auto& st = ch == Channel::one ? one : two;
+    for (int i = 0; i < numInput; ++i)
+    {
+        output[2 * i] = static_cast<float> (run (2.0 * static_cast<double> (input[i]), st));
+        output[2 * i + 1] = static_cast<float> (run (0.0, st));
+    }
+}
+
+void AntiAliasFilter::downsample2x (const float* input, float* output, int numOutput, Channel ch) noexcept
+{
+    auto& st = ch == Channel::one ? one : two;
+    for (int i = 0; i < numOutput; ++i)
+    {
+        const double kept = run (static_cast<double> (input[2 * i]), st);
+        run (static_cast<double> (input[2 * i + 1]), st);
+        output[i] = static_cast<float> (kept);
+    }
+}
+
+} // namespace sarvane

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+
+namespace sarvane
+{
+
+/** Sixth-order Butterworth low-pass for 2× oversampling and impulse-response rate conversion.
+
+    H(s) = 1 / B₆(s/ωc), B₆ the sixth-order Butterworth polynomial, mapped by the bilinear transform
+    with the cutoff prewarped (K = tan(π·fc/F)) and normalised to unity gain at DC. The design uses a
+    nominal rate F picked by band from `sampleRate` and runs unchanged at the actual rate, so within
+    a band the cutoff scales with the actual rate; at 88200 Hz and 96000 Hz with mode 3 it is exactly
+    20 kHz. `mode` picks fc: 1 → 10 kHz, 2 → 15 kHz, anything else → 20 kHz (bands below 34050 Hz
+    always use 20 kHz).
+
+    A plain value type with two channel states. The owner sets `sampleRate` and `mode`, calls
+    update() on rate changes (message thread while preparing, or audio thread) and runs the
+    per-sample and block operations on the audio thread. A coefficient change keeps the states. */
+class AntiAliasFilter
+{
+public:
+    enum class Channel
+    {
+        one,
+        two,
+    };
+
+    AntiAliasFilter() = default;
+
+    /** Clears both channel states; coefficients and settings stay. */
+    void reset() noexcept;
+
+    /** Recomputes the coefficients from `sampleRate` and `mode`. */
+    void update() noexcept;
+
+    double processSample (double x) noexcept { return run (x, one); }
+    double processSampleRight (double x) noexcept { return run (x, two); }
+    void process (double& x) noexcept { x = run (x, one); }
+
+    /** Zero-stuffing interpolation: every input sample s becomes the filtered pair (2·s, 0), the gain
+        of 2 making up for the stuffed zeros. `output` holds 2·numInput samples; the filter runs at
+        the doubled rate. */
+    void upsample2x (const float* input, float* output, int numInput, Channel ch) noexcept;
+
+    /** Decimation: both samples of each input pair pass the filter; the first output of the pair is
+        kept. `input` holds 2·numOutput samples. */
+    void downsample2x (const float* input, float* output, int numOutput, Channel ch) noexcept;
+
+    /** Nominal design rate F for a running rate. */
+    static double nominalRate (float rate) noexcept;
+
+    /** Design cutoff fc for a running rate and mode. */
+    static double cutoffHz (float rate, int mode) noexcept;
+
+    float sampleRate = 44100.0f;
+    int mode = 3;
+    std::array<double, 7> b{}; ///< b0·[1, 6, 15, 20, 15, 6, 1]
+    std::array<double, 7> c{}; ///< feedback c1..c6 in c[1..6] (c_k = −a_k, added); c[0] unused
+
+    struct ChannelState
+    {
+        std::array<double, 6> x{}, y{}; ///< x[n−1−k], y[n−1−k]
+    };
+    ChannelState one, two;
+
+private:
+    double run (double x, ChannelState& st) noexcept
+    {
+        double y = b[0] * (x + st.x[5]) + b[1] * (st.x[0] + st.x[4]) + b[2] * (st.x[1] + st.x[3]) + b[3] * st.x[2] + c[1] * st.y[0] + c[2] * st.y[1] + c[3] * st.y[2] + c[4] * st.y[3] + c[5] * st.y[4] + c[6] * st.y[5];
+        y = (y + 1e-20) - 1e-20;
+        for (int k = 5; k > 0; --k)
+        {
+            st.x[static_cast<std::size_t> (k)] = st.x[static_cast<std::size_t> (k - 1)];
+            st.y[static_cast<std::size_t> (k)] = st.y[static_cast<std::size_t> (k - 1)];
+        }
+        st.x[0] = x;
+        st.y[0] = y;
+        return y;
+    }
+};
+
+} // namespace sarvane

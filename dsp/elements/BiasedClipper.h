@@ -1,0 +1,90 @@
+#pragma once
+
+#include "CommonBase.h"
+#include "OnePole.h"
+
+#include <cmath>
+
+namespace sarvane
+{
+
+/** Asymmetric exponential clipper whose operating point follows the signal envelope, the model of
+    a power stage that shifts its bias under drive.
+
+    Static curve, with z = v − c and W = c / (1 − e^c):
+        y(v) = 1 − exp(−X),  X = z / (1 − e^(−z)) + W.
+    y(0) = 0; y rises towards +1 for large v and falls towards 1 − e^(−W) for large negative v, so the
+    negative side clips harder. After each sample a one-pole low-pass of the output updates the bias
+    b (biasState), which the owner feeds back into the next input v (each use forms v from its
+    input and b).
+
+    Near z = 0 the quotient z / (1 − e^(−z)) is the limit 1 + z/2 + z²/12 (to well below double
+    rounding): evaluating the quotient there would divide by a rounded-to-zero 1 − e^(−z) and give
+    ±inf for |z| below 1.1e-16, and lose digits just above.
+
+    Two channel states. Audio thread (or the owner's preparation). */
+class BiasedClipper final : public CommonBase
+{
+public:
+    BiasedClipper (double biasToUse, double biasCutoffHzToUse) noexcept
+        : bias (biasToUse)
+        , biasCutoffHz (biasCutoffHzToUse)
+    {
+        setSampleRate (sampleRate);
+    }
+
+    /** Sets W and the bias low-pass for the new rate and clears the states. */
+    void setSampleRate (float rate) noexcept override
+    {
+        sampleRate = rate;
+        offset = bias / (1.0 - std::exp (bias));
+        biasLowPass.setSampleRate (rate);
+        biasLowPass.setLowPass (biasCutoffHz, static_cast<double> (rate));
+        reset();
+    }
+
+    void reset() noexcept override { biasLowPass.reset(); }
+
+    /** The static curve y(v), without touching the bias state. */
+    double shape (double v) const noexcept
+    {
+        const double z = v - bias;
+        double x;
+        if (std::abs (z) < smallZ)
+            x = 1.0 + z * (0.5 + z * (1.0 / 12.0)) + offset;
+        else
+            x = z / (1.0 - std::exp (-z)) + offset;
+        return 1.0 - std::exp (-x);
+    }
+
+    /** Clips channel one's input v in place and updates that channel's bias. */
+    void process (double& v) noexcept override
+    {
+        double y = shape (v);
+        v = y;
+        biasLowPass.process (y);
+    }
+
+    /** The same on channel two. */
+    void processSecond (double& v) noexcept
+    {
+        double y = shape (v);
+        v = y;
+        biasLowPass.processSecond (y);
+    }
+
+    /** Low-passed output b of the channel, to be fed back into the next input. */
+    double biasState() const noexcept { return biasLowPass.state; }
+    double biasStateSecond() const noexcept { return biasLowPass.state2; }
+
+    double bias;         ///< c: 0.2 or 2 per use
+    double biasCutoffHz; ///< corner of the bias low-pass
+    double offset = 0.0; ///< W = c / (1 − e^c)
+    OnePole biasLowPass; ///< its state (channel one) and state2 (channel two) are the bias b
+
+private:
+    /** Below this |z| the series is exact to rounding (next term z⁴/720). */
+    static constexpr double smallZ = 1e-5;
+};
+
+} // namespace sarvane

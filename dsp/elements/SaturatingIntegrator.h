@@ -1,0 +1,76 @@
+#pragma once
+
+#include "CommonBase.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace sarvane
+{
+
+/** A one-pole low-pass with a tanh on its input and a tanh in its feedback path, the model of a
+    triode gain stage that follows small signals linearly but slows down and compresses when driven.
+
+    Per sample: u = tanh(x·inputScale·drive); I += (u − f)·rate; f = tanh(slope·I) (used by the next
+    sample); y = outputScale·I. Small, slow inputs settle at y ≈ 0.95495·inputScale·drive·x
+    (0.95495 = outputScale·range); fast ones see a one-pole response at fc whose speed falls as the
+    feedback tanh saturates; the output is bounded once the input tanh reaches ±1.
+
+    Two channel states (process / processSecond / processStereo). setSampleRate and reset clear the
+    states. Audio thread (or the owner's preparation). */
+class SaturatingIntegrator final : public CommonBase
+{
+public:
+    static constexpr double drive = 100.00500000000001;
+    static constexpr double slope = 0.000100005;
+    static constexpr double range = 9999.50002499875; ///< 1 / slope
+    static constexpr double outputScale = 9.55e-05;
+
+    SaturatingIntegrator (double inputScaleToUse, double cutoffHzToUse) noexcept
+        : inputScale (inputScaleToUse)
+        , cutoffHz (cutoffHzToUse)
+    {
+        setSampleRate (sampleRate);
+    }
+
+    /** Sets the integration step for the new rate and clears the states. */
+    void setSampleRate (float rateHz) noexcept override
+    {
+        sampleRate = rateHz;
+        rate = (1.0 - std::exp (-2.0 * std::numbers::pi * cutoffHz / static_cast<double> (rateHz))) * range;
+        reset();
+    }
+
+    void reset() noexcept override
+    {
+        integrator = {};
+        feedback = {};
+    }
+
+    void process (double& x) noexcept override { x = run (x, 0); }
+    void processSecond (double& x) noexcept { x = run (x, 1); }
+    void processStereo (double& left, double& right) noexcept
+    {
+        left = run (left, 0);
+        right = run (right, 1);
+    }
+
+    double inputScale; ///< scale applied before the input tanh, per use
+    double cutoffHz;   ///< corner of the small-signal response
+    double rate = 0.0; ///< integration step (1 − exp(−2π·fc/fs))·range
+
+    std::array<double, 2> integrator{}; ///< per channel
+    std::array<double, 2> feedback{};   ///< per channel: tanh(slope·integrator) of the previous sample
+
+private:
+    double run (double x, std::size_t ch) noexcept
+    {
+        const double u = std::tanh (x * inputScale * drive);
+        integrator[ch] = integrator[ch] + (u - feedback[ch]) * rate;
+        feedback[ch] = 1.0 - 2.0 / (std::exp (2.0 * slope * integrator[ch]) + 1.0);
+        return outputScale * integrator[ch];
+    }
+};
+
+} // namespace sarvane
