@@ -1,0 +1,236 @@
+#include "JCAmp.h"
+
+namespace sarvane
+{
+
+namespace
+{
+
+template <bool stereo, typename Stage>
+inline void run (Stage& stage, double& left, double& right) noexcept
+{
+    if constexpr (stereo)
+        stage.processStereo (left, right);
+    else
+        stage.process (left);
+}
+
+/** x − LP(x): the first-order high-pass formed from a one-pole low-pass. */
+template <bool stereo>
+inline void highPass (OnePole& lowPass, double& left, double& right) noexcept
+{
+    double l = left;
+    lowPass.process (l);
+    left -= l;
+    if constexpr (stereo)
+    {
+        double r = right;
+        lowPass.processSecond (r);
+        right -= r;
+    }
+}
+
+/** v = (h − feedback·b)·5 into the clipper, b being the clipper's own low-passed output. */
+template <bool stereo>
+inline void clipWithBias (BiasedClipper& clipper, double feedback, double& left, double& right) noexcept
+{
+    left = (left - feedback * clipper.biasState()) * 5.0;
+    clipper.process (left);
+    if constexpr (stereo)
+    {
+        right = (right - feedback * clipper.biasStateSecond()) * 5.0;
+        clipper.processSecond (right);
+    }
+}
+
+void configure (OnePole& lowPass, double cutoffHz, float rate) noexcept
+{
+    lowPass.setSampleRate (rate);
+    lowPass.setLowPass (cutoffHz, static_cast<double> (rate));
+}
+
+} // namespace
+
+//==============================================================================
+void JCAmpBase::setControl (AmpControl control, float value) noexcept
+{
+    switch (control)
+    {
+        case AmpControl::gain:
+            gainStage.gain = value;
+            gainStage.update();
+            return;
+        case AmpControl::low:
+            toneStage.low = value;
+            break;
+        case AmpControl::mid:
+            toneStage.mid = value;
+            break;
+        case AmpControl::high:
+            toneStage.high = value;
+            break;
+        case AmpControl::presence:
+            toneStage.presence = value;
+            break;
+        case AmpControl::master:
+            toneStage.master = value;
+            break;
+    }
+    toneStage.update();
+}
+
+void JCAmpBase::updateAll() noexcept
+{
+    input.update();
+    gainStage.update();
+    toneStage.update();
+}
+
+void JCAmpBase::prepareStages (float rate) noexcept
+{
+    for (SZBase* stage : { static_cast<SZBase*> (&input), static_cast<SZBase*> (&gainStage), static_cast<SZBase*> (&toneStage) })
+    {
+        stage->setSampleRate (rate);
+        stage->update();
+    }
+}
+
+void JCAmpBase::resetStages() noexcept
+{
+    input.reset();
+    gainStage.reset();
+    toneStage.reset();
+}
+
+//==============================================================================
+void JCAmpClean::setSampleRate (float rate) noexcept
+{
+    sampleRate = rate;
+    prepareStages (rate);
+    configure (coupling, 20.0, rate);
+    integrator.setSampleRate (rate);
+    clipper.setSampleRate (rate);
+    configure (output, 20.0, rate);
+}
+
+void JCAmpClean::reset() noexcept
+{
+    resetStages();
+    coupling.reset();
+    integrator.reset();
+    clipper.reset();
+    output.reset();
+}
+
+template <bool stereo>
+void JCAmpClean::tick (double& left, double& right) noexcept
+{
+    run<stereo> (input, left, right);
+    run<stereo> (gainStage, left, right);
+    run<stereo> (toneStage, left, right);
+    run<stereo> (integrator, left, right);
+    highPass<stereo> (coupling, left, right);
+    clipWithBias<stereo> (clipper, 0.7, left, right);
+    highPass<stereo> (output, left, right);
+    left *= 0.75;
+    if constexpr (stereo)
+        right *= 0.75;
+}
+
+void JCAmpClean::processStereo (float* left, float* right, int numSamples) noexcept
+{
+    if (!active)
+        return;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double l = static_cast<double> (left[i]), r = static_cast<double> (right[i]);
+        tick<true> (l, r);
+        left[i] = static_cast<float> (l);
+        right[i] = static_cast<float> (r);
+    }
+}
+
+void JCAmpClean::processMono (float* samples, int numSamples) noexcept
+{
+    if (!active)
+        return;
+    double unused = 0.0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double x = static_cast<double> (samples[i]);
+        tick<false> (x, unused);
+        samples[i] = static_cast<float> (x);
+    }
+}
+
+//==============================================================================
+void JCAmpLead::setSampleRate (float rate) noexcept
+{
+    sampleRate = rate;
+    configure (inputHighPass1, 130.0, rate);
+    configure (inputHighPass2, 130.0, rate);
+    prepareStages (rate);
+    configure (coupling, 20.0, rate);
+    preamp.setSampleRate (rate);
+    driver.setSampleRate (rate);
+    clipper.setSampleRate (rate);
+    configure (output, 20.0, rate);
+}
+
+void JCAmpLead::reset() noexcept
+{
+    inputHighPass1.reset();
+    inputHighPass2.reset();
+    resetStages();
+    coupling.reset();
+    preamp.reset();
+    driver.reset();
+    clipper.reset();
+    output.reset();
+}
+
+template <bool stereo>
+void JCAmpLead::tick (double& left, double& right) noexcept
+{
+    highPass<stereo> (inputHighPass1, left, right);
+    highPass<stereo> (inputHighPass2, left, right);
+    run<stereo> (input, left, right);
+    run<stereo> (gainStage, left, right);
+    run<stereo> (preamp, left, right);
+    run<stereo> (toneStage, left, right);
+    run<stereo> (driver, left, right);
+    highPass<stereo> (coupling, left, right);
+    clipWithBias<stereo> (clipper, 0.5, left, right);
+    highPass<stereo> (output, left, right);
+    left *= 1.2;
+    if constexpr (stereo)
+        right *= 1.2;
+}
+
+void JCAmpLead::processStereo (float* left, float* right, int numSamples) noexcept
+{
+    if (!active)
+        return;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double l = static_cast<double> (left[i]), r = static_cast<double> (right[i]);
+        tick<true> (l, r);
+        left[i] = static_cast<float> (l);
+        right[i] = static_cast<float> (r);
+    }
+}
+
+void JCAmpLead::processMono (float* samples, int numSamples) noexcept
+{
+    if (!active)
+        return;
+    double unused = 0.0;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double x = static_cast<double> (samples[i]);
+        tick<false> (x, unused);
+        samples[i] = static_cast<float> (x);
+    }
+}
+
+} // namespace sarvane

@@ -1,0 +1,139 @@
+#include "amps/JCStages.h"
+#include "MeasureResponse.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace sarvane;
+
+namespace
+{
+
+template <typename Stage>
+double gainAt (Stage& stage, double hz, double rate)
+{
+    stage.reset();
+    stage.update();
+    return measure::measureGain ([&] (double x)
+                                 { stage.process (x); return x; },
+                                 hz, rate);
+}
+
+template <typename Stage>
+double settledStepResponse (Stage& stage, int samples)
+{
+    double y = 0.0;
+    for (int n = 0; n < samples; ++n)
+    {
+        y = 1.0;
+        stage.process (y);
+    }
+    return y;
+}
+
+/** The digital frequency the bilinear transform maps analog ω (rad/s) to. */
+double digitalHz (double omega, double rate) { return rate / std::numbers::pi * std::atan (omega / (2.0 * rate)); }
+
+} // namespace
+
+TEST (JCGain, ResonantLiftMatchesTheNetwork)
+{
+    struct Case
+    {
+        float gain;
+        double liftTo, nearHz;
+    };
+    for (const auto& c : { Case{ 1.0f, 47.98, 734.0 }, Case{ 0.0f, 1.92, 103.0 } })
+    {
+        for (float rate : { 44100.0f, 96000.0f })
+        {
+            JCGain stage;
+            stage.gain = c.gain;
+            stage.setSampleRate (rate);
+            const double r1 = 50000.0 * (1.0 - c.gain);
+            const double omega = 1.0 / std::sqrt (4.7e-8 + 4.7e-11 * r1);
+            EXPECT_NEAR (omega / (2.0 * std::numbers::pi), c.nearHz, 0.5);
+            const double peakHz = digitalHz (omega, rate);
+            const double lift = gainAt (stage, peakHz, rate);
+            EXPECT_NEAR (lift, c.liftTo, 0.005 * c.liftTo) << c.gain << " at " << rate;
+            EXPECT_LE (gainAt (stage, 0.5 * peakHz, rate), lift * (1.0 + 1e-5));
+            EXPECT_LE (gainAt (stage, 2.0 * peakHz, rate), lift * (1.0 + 1e-5));
+
+            // Unity at DC (the slowest pole at gain 0 is near 2 rad/s).
+            stage.reset();
+            stage.update();
+            EXPECT_NEAR (settledStepResponse (stage, 20 * static_cast<int> (rate)), 1.0, 1e-9);
+        }
+    }
+}
+
+TEST (JCStages, InputAndToneNetworksBlockDc)
+{
+    // Slowest poles near 6 rad/s: run long enough to settle.
+    JCInput input;
+    input.setSampleRate (48000.0f);
+    input.update();
+    EXPECT_NEAR (settledStepResponse (input, 20 * 48000), 0.0, 1e-7); // below -140 dB: coefficient rounding only
+
+    struct Controls
+    {
+        float low, mid, high, presence, master;
+    };
+    for (const auto& c : { Controls{ 0.5f, 0.5f, 0.5f, 0.5f, 0.5f }, Controls{ 1, 1, 1, 1, 1 }, Controls{ 0, 0, 0, 0, 1 }, Controls{ 1, 0, 1, 0, 0.2f } })
+    {
+        JCTSPresenceMaster tone;
+        tone.low = c.low;
+        tone.mid = c.mid;
+        tone.high = c.high;
+        tone.presence = c.presence;
+        tone.master = c.master;
+        tone.setSampleRate (96000.0f);
+        tone.update();
+        EXPECT_NEAR (settledStepResponse (tone, 20 * 96000), 0.0, 1e-7);
+        // ...while passing the guitar band.
+        EXPECT_GT (gainAt (tone, 1000.0, 96000.0), 0.001);
+    }
+    // The input network passes the guitar band at a level of the order of its Q/P.
+    EXPECT_GT (gainAt (input, 1000.0, 48000.0), 0.01);
+}
+
+TEST (JCStages, MasterAtZeroSilencesTheToneNetwork)
+{
+    JCTSPresenceMaster tone;
+    tone.master = 0.0f;
+    for (float presence : { 0.0f, 1.0f })
+    {
+        tone.presence = presence;
+        tone.setSampleRate (44100.0f);
+        tone.reset();
+        tone.update();
+        for (std::size_t n = 0; n <= 4; ++n)
+            EXPECT_EQ (tone.currentB[n], 0.0);
+        double peak = 0.0;
+        for (int n = 0; n < 1000; ++n)
+        {
+            double x = std::sin (0.05 * n);
+            tone.process (x);
+            peak = std::max (peak, std::abs (x));
+        }
+        EXPECT_EQ (peak, 0.0);
+    }
+}
+
+TEST (JCStages, ControlChangesGlideFromTheCurrentResponse)
+{
+    JCTSPresenceMaster tone;
+    tone.setSampleRate (48000.0f);
+    tone.update();
+    const auto before = tone.currentB;
+    tone.high = 1.0f;
+    tone.update();
+    EXPECT_EQ (tone.currentB, before); // nothing moves before the next sample
+    double x = 0.0;
+    for (int n = 0; n < 2048; ++n)
+        tone.process (x);
+    for (std::size_t n = 0; n <= 4; ++n)
+        EXPECT_NEAR (tone.currentB[n], tone.targetB[n], 1e-12 * std::abs (tone.targetB[n]) + 1e-18);
+}
