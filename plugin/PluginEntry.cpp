@@ -1,0 +1,4 @@
+#include "PluginProcessor.h"
+
+// The factory entry that every plug-in format wrapper calls.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new TubenwerkSarvaneAudioProcessor(); }

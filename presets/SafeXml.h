@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace sarvane
+{
+
+/** Parses XML that comes from outside (host state, preset files) without the framework parser's
+    hazards: documents with a DOCTYPE or ENTITY declaration and absurdly deep nesting are refused
+    before parsing, nothing external is ever fetched, and text that ends inside a tag is rejected.
+    Returns null on any refusal or parse error. Message thread (allocates). */
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
+
+/** Unwraps the framework's binary state envelope (magic, length, UTF-8 text) and parses the text
+    with parseUntrustedXml. Null for anything else. */
+std::unique_ptr<juce::XmlElement> parseStateEnvelope (const void* data, int sizeInBytes);
+
+/** Largest element nesting accepted from outside; our documents use three levels. */
+inline constexpr int maxUntrustedXmlDepth = 32;
+
+} // namespace sarvane

@@ -1,0 +1,180 @@
+#include <plugin/ParameterTable.h>
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+using namespace sarvane;
+
+namespace
+{
+std::uint32_t bitsOf (float f) { return std::bit_cast<std::uint32_t> (f); }
+} // namespace
+
+TEST (ParameterTable, IdentifiersAndDefaultsToTheBit)
+{
+    ASSERT_EQ (param::table.size(), 45u);
+    EXPECT_EQ (param::table[7].identifier, "hiq");
+    EXPECT_EQ (param::table[0].identifier, "bypass");
+    EXPECT_EQ (param::table[44].identifier, "autoResample");
+    EXPECT_EQ (param::indexOf ("micDistance1"), 28);
+    EXPECT_EQ (param::indexOf ("nope"), -1);
+
+    // Defaults that are not short decimals, by bit pattern.
+    const std::pair<int, std::uint32_t> patterns[] = { { param::ampGain, 0x3E3D70A4 }, { param::ampLow, 0x3F2CCCCD },
+                                                       { param::ampMid, 0x3ECF5C29 }, { param::ampHigh, 0x3EB33333 },
+                                                       { param::ampPresence, 0x3E3D70A4 }, { param::ampMaster, 0x3EFD70A4 },
+                                                       { param::fxReverb, 0x3EB5C28F }, { param::mixAxis2, 0x3F4AAAE3 } };
+    for (const auto& [index, pattern] : patterns)
+        EXPECT_EQ (bitsOf (param::table[static_cast<size_t> (index)].defaultValue), pattern) << index;
+
+    EXPECT_EQ (param::table[param::mixAxis1].defaultValue, 0.21875f);
+    EXPECT_EQ (param::table[param::ampType].defaultValue, 1.0f);
+    EXPECT_EQ (param::table[param::cabType1].defaultValue, 0.25f);
+    EXPECT_EQ (param::table[param::micPan2].defaultValue, 1.0f);
+    EXPECT_EQ (param::table[param::limiterOn].defaultValue, 0.0f);
+
+    // Every identifier is unique and maps back to its index.
+    for (int i = 0; i < param::count; ++i)
+        EXPECT_EQ (param::indexOf (param::table[static_cast<size_t> (i)].identifier), i);
+}
+
+TEST (ParameterTable, ChoiceAndSwitchDecoding)
+{
+    EXPECT_EQ (param::decodeChoice (0.0f, 3), 0);
+    EXPECT_EQ (param::decodeChoice (1.0f / 3.0f, 3), 1);
+    EXPECT_EQ (param::decodeChoice (0.34f, 3), 2);
+    EXPECT_EQ (param::decodeChoice (1.0f, 3), 3);
+    EXPECT_EQ (param::decodeChoice (1e-7f, 4), 1);
+    EXPECT_EQ (param::decodeChoice (0.5f, 2), 1);
+    for (int k = 1; k <= 4; ++k)
+        for (int i = 0; i <= k; ++i)
+            EXPECT_EQ (param::decodeChoice (static_cast<float> (i) / static_cast<float> (k), k), i) << i << "/" << k;
+
+    // Hostile values never overflow the 16-bit index.
+    EXPECT_EQ (param::decodeChoice (1e30f, 4), 32767);
+    EXPECT_EQ (param::decodeChoice (-1e30f, 4), -32768);
+    EXPECT_EQ (param::decodeChoice (std::numeric_limits<float>::quiet_NaN(), 4), 0);
+
+    using K = param::Kind;
+    struct Case
+    {
+        K kind;
+        float v;
+        bool on;
+    };
+    const Case cases[] = { { K::switchNonZero, -0.5f, true }, { K::switchNonZero, 0.0f, false }, { K::switchPositive, -0.5f, false },
+                           { K::switchPositive, 1e-9f, true }, { K::switchCeil, 1e-9f, true }, { K::switchCeil, -0.5f, false },
+                           { K::switchExactOne, 0.99999994f, false }, { K::switchExactOne, 1.0f, true } };
+    for (const auto& c : cases)
+        EXPECT_EQ (param::decodeSwitch (c.kind, c.v), c.on) << static_cast<int> (c.kind) << " " << c.v;
+}
+
+TEST (ParameterTable, DisplayTexts)
+{
+    struct Case
+    {
+        int index;
+        float v;
+        const char* text;
+    };
+    const Case cases[] = {
+        { param::bypass, 1.0f, "On" },
+        { param::bypass, 0.0f, "Off" },
+        { param::limiterOn, 0.3f, "On" },
+        { param::inChannel, 0.0f, "Input L" },
+        { param::inChannel, 1.0f / 3.0f, "Input R" },
+        { param::inChannel, 0.34f, "Sum L + R" },
+        { param::inChannel, 1.0f, "Stereo" },
+        { param::inputVol, 0.5f, "5.00" },
+        { param::ampGain, 0.185f, "1.85" },
+        { param::ampMaster, 0.495f, "4.95" },
+        { param::outputVol, 1.0f, "10.00" },
+        { param::gateThr, 0.0f, "inf" },
+        { param::gateThr, 1.0f, "0" },
+        { param::gateThr, 0.5f, "-18.0618" },
+        { param::gateAtt, 0.0f, "1.00" },
+        { param::gateAtt, 1.0f, "100.00" },
+        { param::gateDec, 1.0f, "1000.00" },
+        { param::gateDec, 0.5f, "500.50" },
+        { param::ampType, 0.0f, "A" },
+        { param::ampType, 0.5f, "B" },
+        { param::ampType, 1.0f, "C" },
+        { param::ampChannel, 0.0f, "Clean" },
+        { param::ampChannel, 0.01f, "Drive" },
+        { param::cabIrType, 0.0f, "Mono" },
+        { param::cabIrType, 1.0f, "Stereo" },
+        { param::cabType1, 0.0f, "Black Tolex (2 x 12)" },
+        { param::cabType1, 0.25f, "Red Tolex(1 x 12)" },
+        { param::cabType2, 0.5f, "Blonde Vintage (1 x 10)" },
+        { param::cabType2, 0.75f, "Iron Grill (1 x 10)" },
+        { param::cabType1, 1.0f, "Cloth Grill (1 x 8)" },
+        { param::micType1, 0.0f, "Dynamic 57" },
+        { param::micType2, 1.0f / 3.0f, "Dynamic 441" },
+        { param::micType1, 2.0f / 3.0f, "Condenser 1" },
+        { param::micType2, 1.0f, "Ribbon 1" },
+        { param::micAngle1, 0.0f, "Straight" },
+        { param::micAngle2, 1.0f, "Angled" },
+        { param::mixAxis1, 0.5f, "Cap: 100%, Edge: 0%" },
+        { param::mixAxis1, 0.0f, "Cap: 0%, Edge: 100%" },
+        { param::mixAxis2, 1.0f, "Cap: 0%, Edge: 100%" },
+        { param::mixAxis1, 0.21875f, "Cap: 44%, Edge: 56%" },
+        { param::micPan1, 0.0f, "L: 100%, R: 0%" },
+        { param::micPan2, 1.0f, "L: 0%, R: 100%" },
+        { param::micRatio, 0.5f, "A: 50.00%, B: 50.00%" },
+        { param::micRatio, 0.0f, "A: 100.00%, B: 0.00%" },
+        { 45, 0.5f, "" },
+        { -1, 0.5f, "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (param::displayText (c.index, c.v, 0.0f), c.text) << c.index << " at " << c.v;
+}
+
+TEST (ParameterTable, SyncedNoteValuesFollowSeventeenIntervals)
+{
+    EXPECT_EQ (param::displayText (param::fxSpeed, 0.5f, 1.0f), "1/8D");
+    EXPECT_EQ (param::displayText (param::fxSpeed, 0.5f, 0.0f), "5.00");
+    EXPECT_EQ (param::displayText (param::fxSpeed, 0.5f, 0.3f), "1/8D"); // any non-zero sync shows notes
+
+    const char* names[] = { "2/1", "1/1", "1/2D", "1/2", "1/2T", "1/4D", "1/4", "1/4T", "1/8D",
+                            "1/8", "1/8T", "1/16D", "1/16", "1/16T", "1/32D", "1/32", "1/32T" };
+    for (int n = 0; n < 17; ++n)
+    {
+        const float lower = static_cast<float> (n) / 17.0f;
+        EXPECT_EQ (param::displayText (param::fxSpeed, lower, 1.0f), names[n]) << n;
+        if (n > 0)
+        {
+            // Just below a threshold still belongs to the interval before.
+            EXPECT_EQ (param::syncedNoteIndex (std::nextafter (lower, 0.0f)), n - 1) << n;
+        }
+    }
+    EXPECT_EQ (param::displayText (param::fxSpeed, 1.0f, 1.0f), "1/32T");
+}
+
+TEST (FormatFixed, RoundsHalfAwayFromZeroOnTheExactValue)
+{
+    struct Case
+    {
+        double x;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {
+        { 0.015625, 5, "0.01563" }, // an exact tie goes away from zero
+        { -0.015625, 5, "-0.01563" },
+        { 0.125, 2, "0.13" },
+        { 2.5, 0, "3" },
+        { 1.005, 2, "1.00" }, // 1.005 is stored just below the tie
+        { 9.995, 2, "9.99" },
+        { 9.9951, 2, "10.00" },
+        { 999.999, 2, "1000.00" },
+        { 0.0, 2, "0.00" },
+        { 5.0, 2, "5.00" },
+        { 123456.0, 1, "123456.0" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (formatFixed (c.x, c.decimals), c.text) << c.x;
+}

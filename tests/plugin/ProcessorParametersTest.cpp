@@ -1,0 +1,136 @@
+#include "ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace sarvane;
+using namespace sarvane::test;
+
+TEST (ProcessorParameters, PublishesFortyFiveParametersWithIdentifiersDefaultsAndTexts)
+{
+    TubenwerkSarvaneAudioProcessor p;
+    EXPECT_EQ (p.getNumParameters(), 45);
+    ASSERT_EQ (p.getParameters().size(), 45);
+    EXPECT_EQ (p.getParameterName (7), "hiq");
+    EXPECT_EQ (p.getParameterName (45), "");
+    EXPECT_EQ (p.getParameterDefaultValue (9), 1.0f);
+    EXPECT_EQ (p.getParameterDefaultValue (45), 0.0f);
+    EXPECT_EQ (p.getParameterText (9), "C");
+
+    for (int i = 0; i < 45; ++i)
+    {
+        auto* hostParameter = p.getParameters()[i];
+        const auto& info = param::table[static_cast<size_t> (i)];
+        EXPECT_EQ (hostParameter->getName (100), juce::String (info.identifier.data(), info.identifier.size()));
+        EXPECT_EQ (hostParameter->getDefaultValue(), info.defaultValue);
+        EXPECT_EQ (hostParameter->getValue(), info.defaultValue);
+        EXPECT_EQ (hostParameter->getCurrentValueAsText(), p.getParameterText (i));
+        EXPECT_TRUE (hostParameter->isAutomatable());
+        EXPECT_EQ (hostParameter->getLabel(), "");
+    }
+    EXPECT_EQ (p.getParameters()[param::micPan1]->getText (0.25f, 100), "L: 75%, R: 25%");
+    EXPECT_EQ (p.getParameters()[param::ampGain]->getName (3), "amp");
+}
+
+TEST (ProcessorParameters, FxSpeedTextFollowsTheLiveSyncSwitch)
+{
+    TubenwerkSarvaneAudioProcessor p;
+    p.setParameter (param::fxSpeed, 0.5f);
+    EXPECT_EQ (p.getParameterText (param::fxSpeed), "5.00");
+    p.setParameter (param::fxSync, 1.0f);
+    EXPECT_EQ (p.getParameterText (param::fxSpeed), "1/8D");
+}
+
+TEST (ProcessorParameters, OutOfRangeIndicesChangeNothing)
+{
+    TubenwerkSarvaneAudioProcessor p;
+    p.uiRefreshFlags.refreshAll = false;
+    p.setParameter (45, 0.3f);
+    p.setParameter (-1, 0.3f);
+    EXPECT_EQ (p.getParameter (45), 0.0f);
+    EXPECT_EQ (p.getParameter (-1), 0.0f);
+    EXPECT_FALSE (p.uiRefreshFlags.refreshAll);
+    for (int i = 0; i < 45; ++i)
+        EXPECT_EQ (p.getParameter (i), param::table[static_cast<size_t> (i)].defaultValue);
+}
+
+TEST (ProcessorParameters, ValuesLiveInTheProgramSlotsActiveChannel)
+{
+    TubenwerkSarvaneAudioProcessor p;
+    EXPECT_EQ (p.getNumPrograms(), 24);
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ (p.getProgramName (i), "Clean Reverb");
+    EXPECT_EQ (p.getProgramName (24), "");
+
+    p.setParameter (param::ampGain, 0.9f);
+    EXPECT_TRUE (p.uiRefreshFlags.refreshAll);
+    EXPECT_EQ (p.liveValue (param::ampGain), 0.9f);
+    EXPECT_EQ (p.currentPresetSlot().active().values[param::ampGain], 0.9f);
+
+    p.setCurrentProgram (3);
+    EXPECT_EQ (p.getCurrentProgram(), 3);
+    EXPECT_EQ (p.getParameter (param::ampGain), param::table[param::ampGain].defaultValue);
+    EXPECT_EQ (p.liveValue (param::ampGain), param::table[param::ampGain].defaultValue);
+    p.setCurrentProgram (0);
+    EXPECT_EQ (p.getParameter (param::ampGain), 0.9f);
+    EXPECT_EQ (p.liveValue (param::ampGain), 0.9f);
+
+    p.setCurrentProgram (24);
+    p.setCurrentProgram (-1);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+
+    // Channel B is a separate set of values; copyChannel copies values and path, not names.
+    p.setCurrentIrPath ("/tmp/room.wav");
+    p.setCurrentPresetName ("Lead.osp");
+    p.copyChannel (0, 1);
+    EXPECT_EQ (p.irPathOfChannel (1), "/tmp/room.wav");
+    EXPECT_EQ (p.presetNameOfChannel (1), "Clean Reverb.osp");
+    EXPECT_EQ (p.currentPresetSlot().channel[1].values[param::ampGain], 0.9f);
+    EXPECT_EQ (p.getProgramName (0), "Lead");
+}
+
+TEST (ProcessorParameters, ParameterIntakeRaisesCabinetFlagsEvenWithoutChange)
+{
+    TubenwerkSarvaneAudioProcessor p;
+    struct Case
+    {
+        int index;
+        std::atomic<bool>& flag;
+    };
+    const Case cases[] = { { param::cabIrType, p.uiRefreshFlags.refreshMonoStereo }, { param::cabOn1, p.uiRefreshFlags.refreshCab1 },
+                           { param::cabType1, p.uiRefreshFlags.refreshCab1 }, { param::micType1, p.uiRefreshFlags.refreshMic1 },
+                           { param::micAngle1, p.uiRefreshFlags.refreshMic1 }, { param::cabOn2, p.uiRefreshFlags.refreshCab2 },
+                           { param::cabType2, p.uiRefreshFlags.refreshCab2 }, { param::micType2, p.uiRefreshFlags.refreshMic2 },
+                           { param::micAngle2, p.uiRefreshFlags.refreshMic2 } };
+    for (const auto& c : cases)
+    {
+        c.flag = false;
+        p.setParameter (c.index, p.getParameter (c.index));
+        EXPECT_TRUE (c.flag) << c.index;
+    }
+}
+
+TEST (ProcessorParameters, StateRoundTripKeepsTheCurrentProgramsValues)
+{
+    TubenwerkSarvaneAudioProcessor a;
+    a.setCurrentProgram (5);
+    for (int i = 0; i < 45; ++i)
+        a.setParameter (i, static_cast<float> ((i * 7) % 11) / 10.0f);
+    juce::MemoryBlock state;
+    a.getStateInformation (state);
+
+    TubenwerkSarvaneAudioProcessor b;
+    b.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    EXPECT_EQ (b.getCurrentProgram(), 5);
+    for (int i = 0; i < 45; ++i)
+        EXPECT_EQ (b.getParameter (i), a.getParameter (i)) << i;
+
+    // Garbage and truncated blobs change nothing.
+    TubenwerkSarvaneAudioProcessor c;
+    const char junk[] = "not a state blob at all";
+    c.setStateInformation (junk, sizeof (junk));
+    c.setStateInformation (state.getData(), static_cast<int> (state.getSize() / 2));
+    c.setStateInformation (nullptr, 0);
+    EXPECT_EQ (c.getCurrentProgram(), 0);
+    for (int i = 0; i < 45; ++i)
+        EXPECT_EQ (c.getParameter (i), param::table[static_cast<size_t> (i)].defaultValue) << i;
+}

@@ -1,0 +1,280 @@
+#include "Renderer.h"
+
+#include "DemoSignal.h"
+
+#include <plugin/ParameterTable.h>
+#include <plugin/PluginProcessor.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace sarvane
+{
+namespace
+{
+    constexpr double demoSampleRate = 48000.0;
+    constexpr double progressMinimumSeconds = 10.0;
+
+    bool parseInt (const juce::String& text, int& value)
+    {
+        const auto trimmed = text.trim();
+        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789"))
+            return false;
+        value = trimmed.getIntValue();
+        return trimmed.length() < 10;
+    }
+
+    /** Strict decimal parse: the whole text must be a finite number. */
+    bool parseNumber (const juce::String& text, double& value)
+    {
+        const auto trimmed = text.trim();
+        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+eE"))
+            return false;
+        const auto utf8 = trimmed.toStdString();
+        char* end = nullptr;
+        value = std::strtod (utf8.c_str(), &end);
+        return end != nullptr && *end == '\0' && std::isfinite (value);
+    }
+
+    void drawProgress (double fraction)
+    {
+        constexpr int width = 40;
+        const int filled = juce::jlimit (0, width, static_cast<int> (fraction * width));
+        std::cerr << "\r[" << std::string (static_cast<size_t> (filled), '#') << std::string (static_cast<size_t> (width - filled), ' ')
+                  << "] " << juce::roundToInt (fraction * 100.0) << "%" << std::flush;
+    }
+
+    /** Band-limited rate change (windowed sinc), channel by channel. */
+    juce::AudioBuffer<float> resample (const juce::AudioBuffer<float>& in, double fromRate, double toRate)
+    {
+        if (fromRate == toRate)
+            return in;
+        const double ratio = fromRate / toRate;
+        const int outLength = static_cast<int> (std::ceil (in.getNumSamples() / ratio));
+        juce::AudioBuffer<float> out (in.getNumChannels(), outLength);
+        for (int ch = 0; ch < in.getNumChannels(); ++ch)
+        {
+            juce::WindowedSincInterpolator interpolator;
+            // Feed the source with a tail of zeros so the interpolator never reads past it.
+            std::vector<float> padded (static_cast<size_t> (in.getNumSamples() + 256), 0.0f);
+            std::copy (in.getReadPointer (ch), in.getReadPointer (ch) + in.getNumSamples(), padded.begin());
+            interpolator.process (ratio, padded.data(), out.getWritePointer (ch), outLength, static_cast<int> (padded.size()), 0);
+        }
+        return out;
+    }
+} // namespace
+
+juce::String renderUsage()
+{
+    return "usage: sarvane-render IN.wav OUT.wav [options]\n"
+           "       sarvane-render --demo OUT.wav [options]\n"
+           "options:\n"
+           "  --set identifier=value   set a parameter (0 ... 1), e.g. --set ampGain=0.7; repeatable\n"
+           "  --block N                samples per block, 1 ... 65536 (default 512)\n"
+           "  --rate HZ                processing and output sample rate, 8000 ... 384000 (default: the input's)\n"
+           "  --bits 16|24|32          output bit depth; 32 writes floating point (default 24)\n"
+           "  --no-progress            never draw the progress bar\n";
+}
+
+std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args, juce::String& error)
+{
+    RenderOptions options;
+    juce::StringArray files;
+    bool progressAllowed = true;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        auto needValue = [&] (juce::String& value) -> bool
+        {
+            if (i + 1 >= args.size())
+            {
+                error = arg + " needs a value";
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+
+        juce::String value;
+        if (arg == "--demo")
+            options.demo = true;
+        else if (arg == "--no-progress")
+            progressAllowed = false;
+        else if (arg == "--set")
+        {
+            if (! needValue (value))
+                return std::nullopt;
+            const auto identifier = value.upToFirstOccurrenceOf ("=", false, false).trim();
+            const auto text = value.fromFirstOccurrenceOf ("=", false, false);
+            const int index = param::indexOf (identifier.toStdString());
+            if (! value.containsChar ('=') || index < 0)
+            {
+                error = "unknown parameter identifier '" + identifier + "' (expected identifier=value, e.g. ampGain=0.7)";
+                return std::nullopt;
+            }
+            double number = 0.0;
+            if (! parseNumber (text, number) || number < 0.0 || number > 1.0)
+            {
+                error = "value '" + text + "' for " + identifier + " is not a number from 0 to 1";
+                return std::nullopt;
+            }
+            options.sets.emplace_back (index, static_cast<float> (number));
+        }
+        else if (arg == "--block")
+        {
+            if (! needValue (value))
+                return std::nullopt;
+            if (! parseInt (value, options.blockSize) || options.blockSize < 1 || options.blockSize > 65536)
+            {
+                error = "block size '" + value + "' must be a whole number from 1 to 65536";
+                return std::nullopt;
+            }
+        }
+        else if (arg == "--rate")
+        {
+            if (! needValue (value))
+                return std::nullopt;
+            double rate = 0.0;
+            if (! parseNumber (value, rate) || rate < 8000.0 || rate > 384000.0)
+            {
+                error = "sample rate '" + value + "' must be from 8000 to 384000 Hz";
+                return std::nullopt;
+            }
+            options.sampleRate = rate;
+        }
+        else if (arg == "--bits")
+        {
+            if (! needValue (value))
+                return std::nullopt;
+            if (! parseInt (value, options.bitsPerSample) || (options.bitsPerSample != 16 && options.bitsPerSample != 24 && options.bitsPerSample != 32))
+            {
+                error = "bit depth '" + value + "' must be 16, 24 or 32";
+                return std::nullopt;
+            }
+        }
+        else if (arg.startsWith ("--"))
+        {
+            error = "unknown option " + arg;
+            return std::nullopt;
+        }
+        else
+            files.add (arg);
+    }
+
+    const int expected = options.demo ? 1 : 2;
+    if (files.size() != expected)
+    {
+        error = options.demo ? "give one output file with --demo" : "give an input and an output file";
+        return std::nullopt;
+    }
+
+    if (! options.demo)
+        options.input = juce::File::getCurrentWorkingDirectory().getChildFile (files[0]);
+    options.output = juce::File::getCurrentWorkingDirectory().getChildFile (files[expected - 1]);
+    options.showProgress = progressAllowed;
+    return options;
+}
+
+juce::String renderFile (const RenderOptions& options, juce::String& summary)
+{
+    // Read everything before anything is written, so bad input leaves no file behind.
+    juce::AudioBuffer<float> source;
+    double sourceRate = demoSampleRate;
+
+    if (options.demo)
+    {
+        const double rate = options.sampleRate.value_or (demoSampleRate);
+        const auto riff = makeDemoRiff (rate);
+        source.setSize (1, static_cast<int> (riff.size()));
+        std::copy (riff.begin(), riff.end(), source.getWritePointer (0));
+        sourceRate = rate;
+    }
+    else
+    {
+        if (! options.input.existsAsFile())
+            return "input file not found: " + options.input.getFullPathName();
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (options.input.createInputStream().release(), true));
+        if (reader == nullptr || reader->numChannels < 1 || reader->sampleRate <= 0.0)
+            return "cannot read audio from " + options.input.getFullPathName() + " (expected a PCM or float WAV file)";
+        if (reader->lengthInSamples > static_cast<juce::int64> (std::numeric_limits<int>::max() / 4))
+            return "input file is too long: " + options.input.getFullPathName();
+
+        const int channels = static_cast<int> (std::min<unsigned> (reader->numChannels, 2u));
+        source.setSize (channels, static_cast<int> (reader->lengthInSamples));
+        if (! reader->read (&source, 0, source.getNumSamples(), 0, true, channels > 1))
+            return "cannot read audio from " + options.input.getFullPathName();
+        sourceRate = reader->sampleRate;
+    }
+
+    const double rate = options.sampleRate.value_or (sourceRate);
+    auto input = resample (source, sourceRate, rate);
+    const int inChannels = input.getNumChannels();
+    const int length = input.getNumSamples();
+
+    TubenwerkSarvaneAudioProcessor processor;
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (inChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    if (! processor.setBusesLayout (layout))
+        return "the plug-in refused the channel layout";
+
+    for (const auto& [index, value] : options.sets)
+        processor.setParameterNotifyingHost (index, value);
+    processor.timerCallback();
+
+    processor.setRateAndBufferSizeDetails (rate, options.blockSize);
+    processor.prepareToPlay (rate, options.blockSize);
+
+    juce::AudioBuffer<float> output (2, length);
+    juce::AudioBuffer<float> block (2, options.blockSize);
+    juce::MidiBuffer midi;
+    const bool progress = options.showProgress && length / rate >= progressMinimumSeconds;
+
+    for (int start = 0; start < length; start += options.blockSize)
+    {
+        const int n = std::min (options.blockSize, length - start);
+        block.setSize (2, n, false, false, true);
+        block.clear();
+        for (int ch = 0; ch < inChannels; ++ch)
+            block.copyFrom (ch, 0, input, ch, start, n);
+        {
+            const juce::ScopedLock lock (processor.getCallbackLock());
+            processor.processBlock (block, midi);
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            output.copyFrom (ch, start, block, ch, 0, n);
+        if (progress && (start / options.blockSize) % 64 == 0)
+            drawProgress (static_cast<double> (start) / length);
+    }
+    processor.releaseResources();
+    if (progress)
+    {
+        drawProgress (1.0);
+        std::cerr << "\n";
+    }
+
+    // Write next to the target, then move into place: an existing file is never left half-written.
+    const juce::TemporaryFile temporary (options.output);
+    {
+        std::unique_ptr<juce::OutputStream> stream (temporary.getFile().createOutputStream().release());
+        if (stream == nullptr)
+            return "cannot write " + options.output.getFullPathName();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, options.bitsPerSample, {}, 0));
+        if (writer == nullptr)
+            return "cannot write a " + juce::String (options.bitsPerSample) + "-bit WAV at " + juce::String (rate) + " Hz";
+        stream.release(); // the writer owns the stream now
+        if (! writer->writeFromAudioSampleBuffer (output, 0, length))
+            return "cannot write " + options.output.getFullPathName();
+    }
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return "cannot write " + options.output.getFullPathName();
+
+    summary = juce::String (length) + " samples, " + juce::String (rate, 0) + " Hz, 2 channels, " + juce::String (options.bitsPerSample) + " bit";
+    return {};
+}
+
+} // namespace sarvane
