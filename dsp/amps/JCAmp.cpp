@@ -43,6 +43,44 @@ inline void clipWithBias (BiasedClipper& clipper, double feedback, double& left,
     }
 }
 
+/** Runs a module's chain, split in three segments A → B → C, skewed by one sample per segment:
+    each iteration runs C on sample i − 2, B on sample i − 1 and A on sample i. The three are
+    independent within an iteration, so the processor overlaps their long dependency chains (each
+    segment holds a tanh or the clipper's exp–divide–exp) instead of waiting for one sample to
+    leave the chain before the next enters. Every stage still sees its samples in order, once,
+    with the same arithmetic: the output is identical to running the chain sample by sample, and
+    no delay is added (the block is drained before returning). */
+template <bool stereo, typename Module>
+inline void runPipelined (Module& module, float* left, float* right, int numSamples) noexcept
+{
+    double aLeft = 0.0, aRight = 0.0; // output of A, sample i − 1
+    double bLeft = 0.0, bRight = 0.0; // output of B, sample i − 2
+    for (int i = 0; i < numSamples + 2; ++i)
+    {
+        if (i >= 2)
+        {
+            double l = bLeft, r = bRight;
+            module.template segmentC<stereo> (l, r);
+            left[i - 2] = static_cast<float> (l);
+            if constexpr (stereo)
+                right[i - 2] = static_cast<float> (r);
+        }
+        if (i >= 1 && i <= numSamples)
+        {
+            bLeft = aLeft;
+            bRight = aRight;
+            module.template segmentB<stereo> (bLeft, bRight);
+        }
+        if (i < numSamples)
+        {
+            aLeft = static_cast<double> (left[i]);
+            if constexpr (stereo)
+                aRight = static_cast<double> (right[i]);
+            module.template segmentA<stereo> (aLeft, aRight);
+        }
+    }
+}
+
 void configure (OnePole& lowPass, double cutoffHz, float rate) noexcept
 {
     lowPass.setSampleRate (rate);
@@ -123,13 +161,23 @@ void JCAmpClean::reset() noexcept
 }
 
 template <bool stereo>
-void JCAmpClean::tick (double& left, double& right) noexcept
+void JCAmpClean::segmentA (double& left, double& right) noexcept
 {
     run<stereo> (input, left, right);
     run<stereo> (gainStage, left, right);
     run<stereo> (toneStage, left, right);
+}
+
+template <bool stereo>
+void JCAmpClean::segmentB (double& left, double& right) noexcept
+{
     run<stereo> (integrator, left, right);
     highPass<stereo> (coupling, left, right);
+}
+
+template <bool stereo>
+void JCAmpClean::segmentC (double& left, double& right) noexcept
+{
     clipWithBias<stereo> (clipper, 0.7, left, right);
     highPass<stereo> (output, left, right);
     left *= 0.75;
@@ -139,28 +187,14 @@ void JCAmpClean::tick (double& left, double& right) noexcept
 
 void JCAmpClean::processStereo (float* left, float* right, int numSamples) noexcept
 {
-    if (!active)
-        return;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        double l = static_cast<double> (left[i]), r = static_cast<double> (right[i]);
-        tick<true> (l, r);
-        left[i] = static_cast<float> (l);
-        right[i] = static_cast<float> (r);
-    }
+    if (active)
+        runPipelined<true> (*this, left, right, numSamples);
 }
 
 void JCAmpClean::processMono (float* samples, int numSamples) noexcept
 {
-    if (!active)
-        return;
-    double unused = 0.0;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        double x = static_cast<double> (samples[i]);
-        tick<false> (x, unused);
-        samples[i] = static_cast<float> (x);
-    }
+    if (active)
+        runPipelined<false> (*this, samples, nullptr, numSamples);
 }
 
 //==============================================================================
@@ -190,16 +224,26 @@ void JCAmpLead::reset() noexcept
 }
 
 template <bool stereo>
-void JCAmpLead::tick (double& left, double& right) noexcept
+void JCAmpLead::segmentA (double& left, double& right) noexcept
 {
     highPass<stereo> (inputHighPass1, left, right);
     highPass<stereo> (inputHighPass2, left, right);
     run<stereo> (input, left, right);
     run<stereo> (gainStage, left, right);
     run<stereo> (preamp, left, right);
+}
+
+template <bool stereo>
+void JCAmpLead::segmentB (double& left, double& right) noexcept
+{
     run<stereo> (toneStage, left, right);
     run<stereo> (driver, left, right);
     highPass<stereo> (coupling, left, right);
+}
+
+template <bool stereo>
+void JCAmpLead::segmentC (double& left, double& right) noexcept
+{
     clipWithBias<stereo> (clipper, 0.5, left, right);
     highPass<stereo> (output, left, right);
     left *= 1.2;
@@ -209,28 +253,14 @@ void JCAmpLead::tick (double& left, double& right) noexcept
 
 void JCAmpLead::processStereo (float* left, float* right, int numSamples) noexcept
 {
-    if (!active)
-        return;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        double l = static_cast<double> (left[i]), r = static_cast<double> (right[i]);
-        tick<true> (l, r);
-        left[i] = static_cast<float> (l);
-        right[i] = static_cast<float> (r);
-    }
+    if (active)
+        runPipelined<true> (*this, left, right, numSamples);
 }
 
 void JCAmpLead::processMono (float* samples, int numSamples) noexcept
 {
-    if (!active)
-        return;
-    double unused = 0.0;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        double x = static_cast<double> (samples[i]);
-        tick<false> (x, unused);
-        samples[i] = static_cast<float> (x);
-    }
+    if (active)
+        runPipelined<false> (*this, samples, nullptr, numSamples);
 }
 
 } // namespace sarvane

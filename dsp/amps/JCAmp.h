@@ -64,9 +64,13 @@ public:
     BiasedClipper clipper{ 0.2, 500.0 };
     OnePole output; ///< 20 Hz, subtracted: output high-pass
 
-private:
+    // The chain in three consecutive segments; see runPipelined in the source.
     template <bool stereo>
-    void tick (double& left, double& right) noexcept;
+    void segmentA (double& left, double& right) noexcept;
+    template <bool stereo>
+    void segmentB (double& left, double& right) noexcept;
+    template <bool stereo>
+    void segmentC (double& left, double& right) noexcept;
 };
 
 /** Lead (drive) channel of the JC model (amplifier index 7):
@@ -91,9 +95,13 @@ public:
     BiasedClipper clipper{ 0.2, 50.0 };
     OnePole output; ///< 20 Hz, subtracted
 
-private:
+    // The chain in three consecutive segments; see runPipelined in the source.
     template <bool stereo>
-    void tick (double& left, double& right) noexcept;
+    void segmentA (double& left, double& right) noexcept;
+    template <bool stereo>
+    void segmentB (double& left, double& right) noexcept;
+    template <bool stereo>
+    void segmentC (double& left, double& right) noexcept;
 };
 
 } // namespace sarvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommonBase.h"
+#include "FastExp.h"
 #include "OnePole.h"
 
 #include <cmath>
@@ -22,6 +23,7 @@ namespace sarvane
     rounding): evaluating the quotient there would divide by a rounded-to-zero 1 − e^(−z) and give
     ±inf for |z| below 1.1e-16, and lose digits just above.
 
+    exp is the inlined fastExp (within two units in the last place of the library function).
     Two channel states. Audio thread (or the owner's preparation). */
 class BiasedClipper final : public CommonBase
 {
@@ -37,7 +39,7 @@ public:
     void setSampleRate (float rate) noexcept override
     {
         sampleRate = rate;
-        offset = bias / (1.0 - std::exp (bias));
+        offset = bias / (1.0 - fastExp (bias)); // same exp as the curve: y(0) is exactly 0
         biasLowPass.setSampleRate (rate);
         biasLowPass.setLowPass (biasCutoffHz, static_cast<double> (rate));
         reset();
@@ -53,8 +55,8 @@ public:
         if (std::abs (z) < smallZ)
             x = 1.0 + z * (0.5 + z * (1.0 / 12.0)) + offset;
         else
-            x = z / (1.0 - std::exp (-z)) + offset;
-        return 1.0 - std::exp (-x);
+            x = z / (1.0 - fastExp (-z)) + offset;
+        return 1.0 - fastExp (-x);
     }
 
     /** Clips channel one's input v in place and updates that channel's bias. */

@@ -2,6 +2,7 @@
 // every header compiles on its own.
 #include "BiasedClipper.h"
 #include "CommonBase.h"
+#include "FastExp.h"
 #include "ModuleBase.h"
 #include "OnePole.h"
 #include "RampLength.h"

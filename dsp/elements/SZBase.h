@@ -259,11 +259,12 @@ private:
         }
         else
         {
-            double y = b[0] * x;
-            for (int k = 0; k < order; ++k)
-                y += b[k + 1] * st.x[k];
-            for (int k = 0; k < order; ++k)
-                y -= a[k + 1] * st.y[k];
+            // The history terms do not depend on x: summing them first leaves only one multiply
+            // and add between the input and the output, which keeps a chain of stages short.
+            double history = b[1] * st.x[0] - a[1] * st.y[0];
+            for (int k = 1; k < order; ++k)
+                history += b[k + 1] * st.x[k] - a[k + 1] * st.y[k];
+            double y = b[0] * x + history;
             y = (y - 1e-20) + 1e-20;
             for (int k = order - 1; k > 0; --k)
             {

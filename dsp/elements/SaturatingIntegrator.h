@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommonBase.h"
+#include "FastExp.h"
 
 #include <array>
 #include <cmath>
@@ -16,6 +17,9 @@ namespace sarvane
     sample); y = outputScale·I. Small, slow inputs settle at y ≈ 0.95495·inputScale·drive·x
     (0.95495 = outputScale·range); fast ones see a one-pole response at fc whose speed falls as the
     feedback tanh saturates; the output is bounded once the input tanh reaches ±1.
+
+    tanh and exp are the inlined fastTanh / fastExp (within two units in the last place of the
+    library functions): they dominate the cost of an amplifier channel.
 
     Two channel states (process / processSecond / processStereo). setSampleRate and reset clear the
     states. Audio thread (or the owner's preparation). */
@@ -66,9 +70,9 @@ public:
 private:
     double run (double x, std::size_t ch) noexcept
     {
-        const double u = std::tanh (x * inputScale * drive);
+        const double u = fastTanh (x * inputScale * drive);
         integrator[ch] = integrator[ch] + (u - feedback[ch]) * rate;
-        feedback[ch] = 1.0 - 2.0 / (std::exp (2.0 * slope * integrator[ch]) + 1.0);
+        feedback[ch] = 1.0 - 2.0 / (fastExp (2.0 * slope * integrator[ch]) + 1.0);
         return outputScale * integrator[ch];
     }
 };

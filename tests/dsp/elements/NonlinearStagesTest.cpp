@@ -24,7 +24,7 @@ TEST (BiasedClipper, OffsetAndStaticCurveMatchTheirClosedForms)
         EXPECT_GT (clip.shape (0.1), 0.0);
         EXPECT_LT (clip.shape (-0.1), 0.0);
         // Limits for very large inputs stay finite.
-        EXPECT_EQ (clip.shape (-1e6), 1.0 - std::exp (-c.offset));
+        EXPECT_NEAR (clip.shape (-1e6), 1.0 - std::exp (-c.offset), 1e-14);
         EXPECT_EQ (clip.shape (1e6), 1.0);
     }
 }
@@ -34,7 +34,7 @@ TEST (BiasedClipper, IsContinuousThroughZEqualsZero)
     BiasedClipper clip (0.2, 500.0);
     clip.setSampleRate (44100.0f);
     const double atBias = 1.0 - std::exp (-(clip.offset + 1.0));
-    EXPECT_EQ (clip.shape (0.2), atBias);
+    EXPECT_NEAR (clip.shape (0.2), atBias, 1e-15);
     // Just beside the bias the direct quotient would divide by a rounded-to-zero 1 − e^(−z).
     for (double dz : { 1e-17, -1e-17, 3e-16, -3e-16, 1e-9, -1e-9, 9.9e-6, 1.01e-5, -9.9e-6, -1.01e-5 })
     {
