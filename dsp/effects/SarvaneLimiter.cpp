@@ -62,9 +62,8 @@ void SarvaneLimiter::clearState() noexcept
 {
     delayLeft.fill (0.0);
     delayRight.fill (0.0);
-    peakRing.fill (0.0);
+    windowMaximum.clear();
     envelopeRing.fill (0.0);
-    holdAge = 255;
     average = 0.0;
     envelopeSum = 0.0;
     writePos = 0;
@@ -124,16 +123,18 @@ void SarvaneLimiter::run (Sample* left, Sample* right, int numSamples) noexcept
 
     // Scalar state in locals: the ring stores would otherwise force reloads of the members.
     const int w = window;
-    const double wD = static_cast<double> (w);
+    // Multiplications by reciprocals keep the two divisions off the sample-to-sample dependency
+    // chain (detector → envelope → average → detector); they differ from dividing by at most an ulp.
+    const double inverseWindow = 1.0 / static_cast<double> (w);
     const double overshoot = overshootCoef;
-    const double underOne = 1.0 - overshootCoef;
+    const double inverseUnderOne = 1.0 / (1.0 - overshootCoef);
     const double attack = attackCoef;
     const double release = releaseCoef;
     const double scale = outputScale;
     int i = writePos;
-    int age = holdAge;
     double avg = average;
     double sum = envelopeSum;
+    double previousEnvelope = envelopeRing[static_cast<std::size_t> ((i - 1) & ringMask)];
 
     const auto at = [] (auto& ring, int index) noexcept -> double&
     { return ring[static_cast<std::size_t> (index & ringMask)]; };
@@ -152,39 +153,15 @@ void SarvaneLimiter::run (Sample* left, Sample* right, int numSamples) noexcept
         }
 
         // Detector: the peak, raised by what the window average of the envelope is still missing.
-        const double g = (p - overshoot * avg) / underOne;
+        const double g = (p - overshoot * avg) * inverseUnderOne;
         const double peak = std::max (p, g);
-        at (peakRing, i) = peak;
 
-        // Maximum of the last w detector values; rescanned only when the held maximum leaves the window.
-        double m;
-        if (age > w - 1)
-        {
-            m = peak;
-            age = 0;
-            for (int j = 1; j < w; ++j)
-            {
-                const double v = at (peakRing, i - j);
-                if (v >= m)
-                {
-                    m = v;
-                    age = j;
-                }
-            }
-        }
-        else
-        {
-            m = at (peakRing, i - age);
-            if (peak >= m)
-            {
-                m = peak;
-                age = 0;
-            }
-        }
-        ++age;
+        // Largest detector value of the last w samples.
+        const double m = windowMaximum.push (peak, w);
 
         const double k = m > avg ? attack : release;
-        const double envelope = k * at (envelopeRing, i - 1) + (1.0 - k) * m;
+        const double envelope = k * previousEnvelope + (1.0 - k) * m;
+        previousEnvelope = envelope;
         if ((i & ringMask) == 0)
         {
             at (envelopeRing, i) = envelope;
@@ -197,7 +174,7 @@ void SarvaneLimiter::run (Sample* left, Sample* right, int numSamples) noexcept
             sum += envelope - at (envelopeRing, i - w);
             at (envelopeRing, i) = envelope;
         }
-        avg = sum / wD;
+        avg = sum * inverseWindow;
 
         const double gain = std::min (1.0, 1.0 / avg);
         double outLeft = gain * at (delayLeft, i - w + 1) * scale;
@@ -220,7 +197,6 @@ void SarvaneLimiter::run (Sample* left, Sample* right, int numSamples) noexcept
     }
 
     writePos = i;
-    holdAge = age;
     average = avg;
     envelopeSum = sum;
     fade.endBlock();

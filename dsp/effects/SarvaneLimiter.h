@@ -2,6 +2,7 @@
 
 #include "effects/FxBase.h"
 #include "effects/OnOffFade.h"
+#include "effects/SlidingMaximum.h"
 
 #include <array>
 
@@ -80,10 +81,8 @@ public:
 
     std::array<double, ringSize> delayLeft{};
     std::array<double, ringSize> delayRight{};
-    std::array<double, ringSize> peakRing{};     ///< detector value per sample
     std::array<double, ringSize> envelopeRing{}; ///< smoothed envelope per sample
     int writePos = 0;                            ///< ring index of the next sample
-    int holdAge = 255;                           ///< age of the window maximum; > w − 1 forces a rescan
     int window = 22;                             ///< look-ahead window w
     double outputScale = 1.0;
     double attackCoef = 0.0;
@@ -100,6 +99,9 @@ private:
     /** Running form of the window sum of envelopeRing, refreshed from the ring once per ring turn
         so that rounding cannot accumulate. */
     double envelopeSum = 0.0;
+
+    /** The detector values of the last w samples, reduced to those that can still be the maximum. */
+    SlidingMaximum windowMaximum;
 
     std::array<float, 1> controls{};
     OnOffFade fade;

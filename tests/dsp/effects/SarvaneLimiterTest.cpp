@@ -211,8 +211,8 @@ TEST (SarvaneLimiter, FadesToAnExactUndelayedPassThrough)
     EXPECT_EQ (r, after);
 }
 
-// The window maximum is rescanned only when it leaves the window, and the window sum of the
-// envelope runs incrementally; both must give what the plain per-sample computation gives.
+// The window maximum comes from a monotonic queue and the window sum of the envelope runs
+// incrementally; both must give what the plain per-sample computation gives.
 TEST (SarvaneLimiter, MatchesThePlainComputationOverLongRuns)
 {
     for (float rate : { 44100.0f, 192000.0f })
