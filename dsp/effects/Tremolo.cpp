@@ -2,11 +2,16 @@
 
 #include "elements/RampLength.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
 namespace sarvane
 {
+namespace
+{
+constexpr int gainChunk = 64;
+}
 
 int Tremolo::noteStepForSpeed (float speedControl) noexcept
 {
@@ -145,11 +150,19 @@ void Tremolo::processStereo (float* left, float* right, int numSamples) noexcept
     if (!running)
         return;
     startGlides();
-    for (int n = 0; n < numSamples; ++n)
+    // Gains go to a local array first: the oscillator state (floats) then stays in registers
+    // instead of being reloaded after every store into the float buffers.
+    float gains[gainChunk];
+    for (int start = 0; start < numSamples; start += gainChunk)
     {
-        const float g = nextGain();
-        left[n] *= g;
-        right[n] *= g;
+        const int count = std::min (gainChunk, numSamples - start);
+        for (int n = 0; n < count; ++n)
+            gains[n] = nextGain();
+        for (int n = 0; n < count; ++n)
+        {
+            left[start + n] *= gains[n];
+            right[start + n] *= gains[n];
+        }
     }
 }
 
@@ -158,8 +171,15 @@ void Tremolo::processMono (float* samples, int numSamples) noexcept
     if (!running)
         return;
     startGlides();
-    for (int n = 0; n < numSamples; ++n)
-        samples[n] *= nextGain();
+    float gains[gainChunk];
+    for (int start = 0; start < numSamples; start += gainChunk)
+    {
+        const int count = std::min (gainChunk, numSamples - start);
+        for (int n = 0; n < count; ++n)
+            gains[n] = nextGain();
+        for (int n = 0; n < count; ++n)
+            samples[start + n] *= gains[n];
+    }
 }
 
 } // namespace sarvane
