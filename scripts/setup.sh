@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need, when it is missing (Debian 12).
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config git
+    juce-modules-source      # JUCE 7.0.5 modules, CMake package and juceaide
+    lv2-dev lilv-utils       # LV2 headers for the LV2 wrapper; lv2info to check the bundle
+    libgtest-dev libbenchmark-dev
+    clang-14 libclang-rt-14-dev   # libFuzzer and the sanitizer runtimes
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if ((${#missing[@]} == 0)); then
+    echo "setup: all packages present"
+    exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then
+    sudo_cmd=(sudo)
+fi
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

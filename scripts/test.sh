@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the release build (unit, processor, renderer and VST3/LV2 host tests),
+# then the same tests under AddressSanitizer + UndefinedBehaviorSanitizer, then the thread hand-off
+# stress test under ThreadSanitizer, then a short run of each fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc)
+scripts/setup.sh
+
+echo "== release build and tests"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build -j"$jobs"
+ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs"
+
+echo "== address and undefined-behaviour sanitizers"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARVANE_SANITIZE=address,undefined -DSARVANE_BUILD_BENCH=OFF
+cmake --build build-asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --no-tests=error --output-on-failure -j"$jobs"

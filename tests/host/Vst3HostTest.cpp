@@ -1,0 +1,189 @@
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+/** Loads our VST3 bundle once per test, as a host would. */
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double rate = 44100.0, int block = 512)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, SARVANE_VST3_BUNDLE);
+    if (found.isEmpty())
+        return nullptr;
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*found[0], rate, block, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return instance;
+}
+
+const char* const identifiers[] = { "bypass", "inChannel", "inputVol", "gateOn", "gateThr", "gateAtt", "gateDec", "hiq", "ampOn",
+                                    "ampType", "ampChannel", "ampGain", "ampLow", "ampMid", "ampHigh", "ampPresence", "ampMaster",
+                                    "fxOn", "fxSync", "fxSpeed", "fxDepth", "fxReverb", "cabIrType", "cabOn1", "cabType1", "micType1",
+                                    "micAngle1", "mixAxis1", "micDistance1", "micPhase1", "micVol1", "micPan1", "cabOn2", "cabType2",
+                                    "micType2", "micAngle2", "mixAxis2", "micDistance2", "micPhase2", "micVol2", "micPan2", "micRatio",
+                                    "outputVol", "limiterOn", "autoResample" };
+} // namespace
+
+TEST (Vst3Host, IdentityAsAHostSeesIt)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, SARVANE_VST3_BUNDLE);
+    ASSERT_EQ (found.size(), 1);
+    const auto& d = *found[0];
+    EXPECT_EQ (d.name, "Tubenwerk Sarvane");
+    EXPECT_EQ (d.manufacturerName, "Ostrel");
+    EXPECT_EQ (d.version, "1.1.3");
+    EXPECT_EQ (d.category, "Fx|Distortion");
+    EXPECT_FALSE (d.isInstrument);
+    EXPECT_EQ (d.numInputChannels, 2);
+    EXPECT_EQ (d.numOutputChannels, 2);
+
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+    EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
+    EXPECT_TRUE (plugin->hasEditor());
+
+    EXPECT_EQ (plugin->getNumPrograms(), 24);
+    for (int i = 0; i < plugin->getNumPrograms(); ++i)
+        EXPECT_EQ (plugin->getProgramName (i), "Clean Reverb") << i;
+}
+
+TEST (Vst3Host, ChannelLayouts)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    auto layout = [] (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+    {
+        juce::AudioProcessor::BusesLayout l;
+        l.inputBuses.add (in);
+        l.outputBuses.add (out);
+        return l;
+    };
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (layout (stereo, stereo)));
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (layout (mono, stereo)));
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (layout (mono, mono)));
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (layout (stereo, mono)));
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (layout (juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1())));
+}
+
+TEST (Vst3Host, ParametersNamesDefaultsAndTexts)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    const auto& params = plugin->getParameters();
+    ASSERT_GE (params.size(), 45);
+
+    const float defaults[] = { 1.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.185f, 0.675f, 0.405f, 0.35f,
+                               0.185f, 0.495f, 1.0f, 0.0f, 0.0f, 0.0f, 0.355f, 0.0f, 1.0f, 0.25f, 0.0f, 0.0f, 0.21875f, 0.0f, 0.0f,
+                               0.5f, 0.0f, 1.0f, 0.75f, 1.0f, 1.0f, 0.79167f, 0.0f, 0.0f, 0.5f, 1.0f, 0.5f, 0.5f, 0.0f, 0.0f };
+    for (int i = 0; i < 45; ++i)
+    {
+        auto* p = params[i];
+        EXPECT_EQ (p->getName (100), identifiers[i]) << i;
+        // VST3 carries values as doubles: the float default survives exactly.
+        EXPECT_EQ (p->getDefaultValue(), defaults[i]) << identifiers[i];
+        EXPECT_EQ (p->getValue(), defaults[i]) << identifiers[i];
+        EXPECT_TRUE (p->isAutomatable());
+        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+        {
+            EXPECT_EQ (withId->getParameterID(), juce::String (i)) << "hosts store automation by these ids";
+        }
+    }
+    // Anything after the 45 is the wrapper's own (host bypass, program change).
+    for (int i = 45; i < params.size(); ++i)
+        EXPECT_TRUE (juce::StringArray ({ "Bypass", "Program" }).contains (params[i]->getName (100))) << params[i]->getName (100);
+
+    struct Case
+    {
+        int index;
+        float v;
+        const char* text;
+    };
+    const Case cases[] = { { 9, 1.0f, "C" },
+                           { 1, 0.34f, "Sum L + R" },
+                           { 4, 0.0f, "inf" },
+                           { 5, 1.0f, "100.00" },
+                           { 24, 0.25f, "Red Tolex(1 x 12)" },
+                           { 27, 0.5f, "Cap: 100%, Edge: 0%" },
+                           { 31, 0.0f, "L: 100%, R: 0%" },
+                           { 41, 0.5f, "A: 50.00%, B: 50.00%" },
+                           { 19, 0.5f, "5.00" } };
+    for (const auto& c : cases)
+        EXPECT_EQ (params[c.index]->getText (c.v, 100), c.text) << identifiers[c.index];
+}
+
+TEST (Vst3Host, ProcessesAtHostRatesAndBlockSizes)
+{
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+        for (const int block : { 1, 17, 512, 4096 })
+        {
+            auto plugin = loadPlugin (rate, block);
+            ASSERT_NE (plugin, nullptr);
+            plugin->setPlayConfigDetails (2, 2, rate, block);
+            plugin->prepareToPlay (rate, block);
+
+            juce::AudioBuffer<float> buffer (2, block);
+            juce::MidiBuffer midi;
+            const int total = static_cast<int> (rate / 10.0); // 100 ms
+            double energy = 0.0;
+            bool finite = true;
+            for (int start = 0; start < total; start += block)
+            {
+                for (int i = 0; i < block; ++i)
+                {
+                    const float s = 0.2f * std::sin (2.0f * juce::MathConstants<float>::pi * 220.0f * static_cast<float> (start + i) / static_cast<float> (rate));
+                    buffer.setSample (0, i, s);
+                    buffer.setSample (1, i, s);
+                }
+                plugin->processBlock (buffer, midi);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < block; ++i)
+                    {
+                        const float y = buffer.getSample (ch, i);
+                        finite = finite && std::isfinite (y);
+                        energy += static_cast<double> (y) * y;
+                    }
+            }
+            plugin->releaseResources();
+            EXPECT_TRUE (finite) << rate << " / " << block;
+            EXPECT_GT (energy, 0.0) << rate << " / " << block;
+        }
+}
+
+TEST (Vst3Host, StateRoundTripKeepsTheCurrentProgramsValues)
+{
+    auto a = loadPlugin();
+    ASSERT_NE (a, nullptr);
+    for (int i = 0; i < 45; ++i)
+        a->getParameters()[i]->setValueNotifyingHost (static_cast<float> ((i * 5) % 9) / 8.0f);
+
+    juce::MemoryBlock state;
+    a->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    auto b = loadPlugin();
+    ASSERT_NE (b, nullptr);
+    b->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    for (int i = 0; i < 45; ++i)
+        EXPECT_FLOAT_EQ (b->getParameters()[i]->getValue(), a->getParameters()[i]->getValue()) << identifiers[i];
+
+    // A hostile blob neither crashes nor changes anything.
+    auto c = loadPlugin();
+    ASSERT_NE (c, nullptr);
+    juce::MemoryBlock junk (777);
+    for (size_t i = 0; i < junk.getSize(); ++i)
+        junk[i] = static_cast<char> (i * 31);
+    c->setStateInformation (junk.getData(), static_cast<int> (junk.getSize()));
+    for (int i = 0; i < 45; ++i)
+        EXPECT_EQ (c->getParameters()[i]->getValue(), c->getParameters()[i]->getDefaultValue()) << identifiers[i];
+}
