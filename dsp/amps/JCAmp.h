@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AmpControl.h"
+#include "AmpModel.h"
 #include "JCStages.h"
 #include "elements/BiasedClipper.h"
 #include "elements/ModuleBase.h"
@@ -18,18 +19,15 @@ namespace sarvane
     allocates. Lifecycle: setSampleRate (the rate the model runs at: the host rate, or twice it
     when oversampling); when switched in, reset, setControl for each of the six controls and
     updateAll (a reset module outputs 0 until then); later, setControl per changed control. */
-class JCAmpBase : public ModuleBase
+class JCAmpBase : public AmpModel
 {
 public:
     /** Stores `value` (0 … 1) in its stage and recomputes that stage; the new coefficients glide in
         over the stage's ramp (or jump, for the first update after a reset). */
-    void setControl (AmpControl control, float value) noexcept;
+    void setControl (AmpControl control, float value) noexcept override;
 
     /** update() on the input, gain and tone stages, in this order. */
-    void updateAll() noexcept;
-
-    /** When false both process operations return at once and leave the buffers untouched. */
-    bool active = true;
+    void updateAll() noexcept override;
 
     JCInput input;
     JCGain gainStage;
