@@ -337,20 +337,25 @@ void TubenwerkSarvaneAudioProcessor::prepareToPlay (double sampleRate, int maxim
     outputRamp.setLength (rampLength);
 
     // 2. Amplifier-stage scratch buffers.
-    const auto capacity = static_cast<size_t> (std::max (maximumExpectedSamplesPerBlock, minScratchSamples));
-    scratchLeft.assign (capacity, 0.0f);
-    scratchRight.assign (capacity, 0.0f);
-    overLeft.assign (2 * capacity, 0.0f);
-    overRight.assign (2 * capacity, 0.0f);
+    amplifier.prepare (maximumExpectedSamplesPerBlock);
 
     // 3. The meter falls to half in 0.5 s when undisturbed.
     meterLevel = 0.0f;
     inputMeterLevel.store (0.0f, std::memory_order_relaxed);
     meterDecay = std::pow (0.5f, 1.0f / (0.5f * rate));
 
-    // 4.–6. Module rates: the gate, the amplifier stage, the tremolo (with the host tempo), the
-    // spring reverb, the cabinet, the loader and the limiter join here as they are built.
-    readHostTempo();
+    // 4.–6. Module rates (the spring reverb, the cabinet and the loader join here).
+    gate.setSampleRate (rate);
+    amplifier.setAmplifierSampleRate (sampleRate);
+    tremolo.setSampleRate (rate);
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
+            if (const auto bpm = position->getBpm())
+            {
+                lastTempo = static_cast<float> (*bpm);
+                tremolo.setTempo (lastTempo);
+            }
+    limiter.setSampleRate (rate);
 
     // 7.
     blockSeconds = static_cast<float> (std::max (maximumExpectedSamplesPerBlock, 1)) / rate;
@@ -359,13 +364,7 @@ void TubenwerkSarvaneAudioProcessor::prepareToPlay (double sampleRate, int maxim
     applyAllSettings();
 }
 
-void TubenwerkSarvaneAudioProcessor::releaseResources()
-{
-    scratchLeft = {};
-    scratchRight = {};
-    overLeft = {};
-    overRight = {};
-}
+void TubenwerkSarvaneAudioProcessor::releaseResources() { amplifier.release(); }
 
 void TubenwerkSarvaneAudioProcessor::applyAllSettings()
 {
@@ -380,13 +379,24 @@ void TubenwerkSarvaneAudioProcessor::applyAllSettings()
     inputRamp.jumpTo (2.0f * live (param::inputVol));
     inputGainChanged.store (false, std::memory_order_relaxed);
 
-    // 2. Gate controls.
+    // 2. Gate.
+    gate.reset();
+    gate.setParameter (0, static_cast<float> (param::ceilToInt (live (param::gateOn))));
+    gate.setParameter (1, live (param::gateThr));
+    gate.setParameter (2, live (param::gateAtt));
+    gate.setParameter (3, live (param::gateDec));
+    gate.update();
     copyRange (param::gateOn, param::gateDec);
 
-    // 3. Amplifier stage: oversampling switch, model selection and its controls.
-    copyRange (param::hiq, param::ampMaster);
+    // 3. Amplifier stage: oversampling, model selection and its controls.
+    amplifier.resetAmplifierStage();
 
-    // 4.–5. Tremolo and spring reverb.
+    // 4. Tremolo (the spring reverb joins after it).
+    tremolo.reset();
+    tremolo.setOn (live (param::fxOn));
+    tremolo.setSync (live (param::fxSync));
+    tremolo.setSpeed (live (param::fxSpeed));
+    tremolo.setDepth (live (param::fxDepth));
     copyRange (param::fxOn, param::fxDepth);
 
     // 6. Cabinet.
@@ -411,17 +421,49 @@ void TubenwerkSarvaneAudioProcessor::applyAllSettings()
     outputClipLevel.store (0.0f, std::memory_order_relaxed);
 
     // 9. Limiter.
+    limiter.reset();
+    limiter.applyOnControl (static_cast<float> (param::ceilToInt (live (param::limiterOn))));
     setApplied (param::limiterOn, live (param::limiterOn));
 }
 
-void TubenwerkSarvaneAudioProcessor::readHostTempo() noexcept
+void TubenwerkSarvaneAudioProcessor::followHostTempo() noexcept
 {
+    // Without a play head (or a tempo) the tremolo keeps the last tempo it was given.
     auto* head = getPlayHead();
     if (head == nullptr)
         return;
     if (const auto position = head->getPosition())
         if (const auto bpm = position->getBpm())
-            lastTempo = static_cast<float> (*bpm);
+        {
+            const auto tempo = static_cast<float> (*bpm);
+            if (tempo != lastTempo)
+            {
+                lastTempo = tempo;
+                tremolo.setTempo (tempo);
+            }
+        }
+}
+
+void TubenwerkSarvaneAudioProcessor::applyGateControls() noexcept
+{
+    for (int i = param::gateOn; i <= param::gateDec; ++i)
+        if (takeChange (i))
+        {
+            const float v = applied (i);
+            gate.applyControlChange (i - param::gateOn, i == param::gateOn ? static_cast<float> (param::ceilToInt (v)) : v);
+        }
+}
+
+void TubenwerkSarvaneAudioProcessor::applyEffectControls() noexcept
+{
+    if (takeChange (param::fxOn))
+        tremolo.setOn (applied (param::fxOn)); // the spring reverb follows the same switch
+    if (takeChange (param::fxSync))
+        tremolo.setSync (applied (param::fxSync));
+    if (takeChange (param::fxSpeed))
+        tremolo.setSpeed (applied (param::fxSpeed));
+    if (takeChange (param::fxDepth))
+        tremolo.setDepth (applied (param::fxDepth));
 }
 
 //==================================================================================================
@@ -494,8 +536,9 @@ void TubenwerkSarvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buf
         return;
 
     // The output limiter's switch is applied here, on the audio thread, never from the parameter
-    // callback.
-    takeChange (param::limiterOn);
+    // callback: switching it there would clear its rings under running processing.
+    if (takeChange (param::limiterOn))
+        limiter.applyOnControl (static_cast<float> (param::ceilToInt (applied (param::limiterOn))));
 
     float* left = buffer.getWritePointer (0);
     float* right = stereoIn || stereoOut ? buffer.getWritePointer (1) : nullptr;
@@ -570,17 +613,34 @@ void TubenwerkSarvaneAudioProcessor::processChunk (float* L, float* R, int n, bo
         }
     }
 
-    // 5. Noise gate (joins here), then the fixed ×2 into the amplifier.
-    for (int i = 0; i < n; ++i)
-        L[i] *= 2.0f;
+    // 5. Noise gate, then the fixed ×2 into the amplifier.
+    applyGateControls();
     if (stereo)
+    {
+        gate.processStereo (L, R, n);
         for (int i = 0; i < n; ++i)
+        {
+            L[i] *= 2.0f;
             R[i] *= 2.0f;
+        }
+    }
+    else
+    {
+        gate.processMono (L, n);
+        for (int i = 0; i < n; ++i)
+            L[i] *= 2.0f;
+    }
 
-    // 6. Amplifier stage (joins here).
+    // 6. Amplifier stage.
+    amplifier.runAmplifierStage (L, R, n, stereo, stereoOut);
 
-    // 7. Tremolo and spring reverb (join here); the host tempo is followed for the tremolo.
-    readHostTempo();
+    // 7. Tremolo, then the spring reverb (which joins here).
+    applyEffectControls();
+    followHostTempo();
+    if (stereo)
+        tremolo.processStereo (L, R, n);
+    else
+        tremolo.processMono (L, n);
 
     // 8. Cabinet and user impulse response (join here).
     bool st = stereo;
@@ -619,7 +679,13 @@ void TubenwerkSarvaneAudioProcessor::processChunk (float* L, float* R, int n, bo
     else
         outputClipLevel.store (0.0f, std::memory_order_relaxed);
 
-    // 11. Limiter (joins here); a mono chain ends on both outputs.
-    if (! st && stereoOut)
-        std::copy (L, L + n, R);
+    // 11. Limiter; a mono chain ends on both outputs.
+    if (st)
+        limiter.processStereo (L, R, n);
+    else
+    {
+        limiter.processMono (L, n);
+        if (stereoOut)
+            std::copy (L, L + n, R);
+    }
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "AmplifierStage.h"
 #include "GainRamp.h"
 #include "ParameterTable.h"
 #include "PresetSlot.h"
 
+#include <effects/NoiseGate2.h>
+#include <effects/SarvaneLimiter.h>
+#include <effects/Tremolo.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -47,7 +51,6 @@ class TubenwerkSarvaneAudioProcessor final : public juce::AudioProcessor
 {
 public:
     static constexpr int numPrograms = 24;
-    static constexpr int minScratchSamples = 16384;
 
     TubenwerkSarvaneAudioProcessor();
     ~TubenwerkSarvaneAudioProcessor() override;
@@ -118,7 +121,10 @@ public:
     sarvane::UiRefreshFlags uiRefreshFlags;
 
     /** Largest block the chain takes in one piece; longer host blocks are processed in pieces. */
-    int scratchCapacity() const noexcept { return static_cast<int> (scratchLeft.size()); }
+    int scratchCapacity() const noexcept { return amplifier.capacity(); }
+
+    /** The amplifier stage, for tests that follow its model selection. */
+    const sarvane::AmplifierStage& amplifierStage() const noexcept { return amplifier; }
 
     /** Message-thread reload of the user impulse response and the cabinet (run by the timer). */
     void timerCallback() override;
@@ -129,7 +135,9 @@ private:
     void processChunk (float* left, float* right, int numSamples, bool stereoIn, bool stereoOut) noexcept;
     int currentSlotIndex() const noexcept;
     void decayMeter (int numSamples) noexcept;
-    void readHostTempo() noexcept;
+    void followHostTempo() noexcept;
+    void applyGateControls() noexcept;
+    void applyEffectControls() noexcept;
 
     float live (int index) const noexcept { return liveValues[static_cast<size_t> (index)].load (std::memory_order_relaxed); }
     float applied (int index) const noexcept { return appliedValues[static_cast<size_t> (index)].load (std::memory_order_relaxed); }
@@ -151,11 +159,10 @@ private:
     float meterLevel = 0.0f;
     std::atomic<float> inputMeterLevel { 0.0f };
 
-    // Amplifier-stage scratch buffers, sized by prepareToPlay.
-    std::vector<float> scratchLeft, scratchRight, overLeft, overRight;
-
-    // Host tempo for the tremolo.
-    float lastTempo = 120.0f;
+    sarvane::NoiseGate2 gate;
+    sarvane::AmplifierStage amplifier { liveValues, appliedValues };
+    sarvane::Tremolo tremolo;
+    float lastTempo = 120.0f; ///< the host tempo last handed to the tremolo
 
     // Cabinet and user impulse response.
     std::atomic<bool> cabinetDirty { false };
@@ -169,6 +176,8 @@ private:
     std::atomic<float> outputClipLevel { 0.0f };
     float clipHoldSeconds = 1.0f;
     float blockSeconds = 0.0f;
+
+    sarvane::SarvaneLimiter limiter;
 
     double currentSampleRate = 44100.0;
 

@@ -90,14 +90,13 @@ void configure (OnePole& lowPass, double cutoffHz, float rate) noexcept
 } // namespace
 
 //==============================================================================
-void JCAmpBase::setControl (AmpControl control, float value) noexcept
+void JCAmpBase::storeControl (AmpControl control, float value) noexcept
 {
     switch (control)
     {
         case AmpControl::gain:
             gainStage.gain = value;
-            gainStage.update();
-            return;
+            break;
         case AmpControl::low:
             toneStage.low = value;
             break;
@@ -114,7 +113,15 @@ void JCAmpBase::setControl (AmpControl control, float value) noexcept
             toneStage.master = value;
             break;
     }
-    toneStage.update();
+}
+
+void JCAmpBase::setControl (AmpControl control, float value) noexcept
+{
+    storeControl (control, value);
+    if (control == AmpControl::gain)
+        gainStage.update();
+    else
+        toneStage.update();
 }
 
 void JCAmpBase::updateAll() noexcept

@@ -26,6 +26,9 @@ public:
         over the stage's ramp (or jump, for the first update after a reset). */
     void setControl (AmpControl control, float value) noexcept override;
 
+    /** Stores `value` in its stage without an update (see AmpModel::storeControl). */
+    void storeControl (AmpControl control, float value) noexcept override;
+
     /** update() on the input, gain and tone stages, in this order. */
     void updateAll() noexcept override;
 

@@ -1,0 +1,230 @@
+// The modules of the chain as the processor drives them: the amplifier stage's selection,
+// crossfade and oversampling, and the gate, tremolo and limiter responding to their parameters.
+#include "ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace sarvane;
+using namespace sarvane::test;
+
+namespace
+{
+std::vector<float> sine (int n, double rate, double hz, float amplitude)
+{
+    std::vector<float> s (static_cast<size_t> (n));
+    for (int i = 0; i < n; ++i)
+        s[static_cast<size_t> (i)] = amplitude * static_cast<float> (std::sin (2.0 * M_PI * hz * i / rate));
+    return s;
+}
+
+/** Only the amplifier stage and the spine's gains: no effects, no cabinets, gate and limiter off. */
+void amplifierOnly (ProcessorHarness& h)
+{
+    h.set (param::fxOn, 0.0f);
+    h.set (param::cabOn1, 0.0f);
+    h.set (param::cabOn2, 0.0f);
+}
+
+float peakOf (const std::vector<float>& s, size_t from = 0)
+{
+    float p = 0.0f;
+    for (size_t i = from; i < s.size(); ++i)
+        p = std::max (p, std::abs (s[i]));
+    return p;
+}
+} // namespace
+
+TEST (AmplifierStageInChain, ChannelSwitchCrossfadesOver25Milliseconds)
+{
+    ProcessorHarness h (1, 1);
+    amplifierOnly (h);
+    h.prepare (44100.0, 256);
+    const auto& stage = h.processor->amplifierStage();
+    EXPECT_EQ (stage.ampFadeLength, 1102.0f);
+    EXPECT_EQ (stage.currentAmp.type, 2); // the default type "C"
+    EXPECT_EQ (stage.currentAmp.channel, 0);
+
+    std::vector<std::vector<float>> block { sine (256, 44100.0, 110.0, 0.2f) };
+    h.process (block);
+    h.set (param::ampChannel, 1.0f);
+
+    // The fade reaches 0 after 1102 (or, by float rounding, 1103) samples: inside the fifth block of
+    // 256, at whose end the drive channel takes over.
+    for (int b = 0; b < 4; ++b)
+    {
+        std::vector<std::vector<float>> next { sine (256, 44100.0, 110.0, 0.2f) };
+        h.process (next);
+        EXPECT_TRUE (stage.ampSwitching) << b;
+        EXPECT_EQ (stage.currentAmp.channel, 0) << b;
+        EXPECT_EQ (stage.targetAmp.channel, 1) << b;
+    }
+    std::vector<std::vector<float>> last { sine (256, 44100.0, 110.0, 0.2f) };
+    h.process (last);
+    EXPECT_FALSE (stage.ampSwitching);
+    EXPECT_EQ (stage.currentAmp.channel, 1);
+    EXPECT_EQ (stage.ampFadeGain, 0.0f);
+}
+
+TEST (AmplifierStageInChain, NewRequestDuringAFadeRestartsIt)
+{
+    ProcessorHarness h (1, 1);
+    amplifierOnly (h);
+    h.prepare (44100.0, 256);
+    const auto& stage = h.processor->amplifierStage();
+
+    std::vector<std::vector<float>> block { sine (256, 44100.0, 110.0, 0.2f) };
+    h.set (param::ampChannel, 1.0f);
+    h.process (block);
+    EXPECT_NEAR (stage.ampFadeGain, 1.0f - 256.0f / 1102.0f, 1e-5f);
+
+    h.set (param::ampOn, 0.0f);
+    h.process (block);
+    EXPECT_TRUE (stage.ampSwitching);
+    EXPECT_TRUE (stage.targetAmp == AmplifierStage::noAmp);
+    EXPECT_NEAR (stage.ampFadeGain, 1.0f - 256.0f / 1102.0f, 1e-5f); // restarted at full weight
+}
+
+TEST (AmplifierStageInChain, OutOfRangeTypeOrChannelKeepsThePreviousRequest)
+{
+    ProcessorHarness h (1, 1);
+    amplifierOnly (h);
+    h.prepare (48000.0, 128);
+    const auto& stage = h.processor->amplifierStage();
+    std::vector<std::vector<float>> block { sine (128, 48000.0, 110.0, 0.2f) };
+
+    h.set (param::ampChannel, 1.5f); // ceil 2: no such channel
+    h.set (param::ampType, 2.0f);    // ceil 4: no such type
+    h.process (block);
+    EXPECT_FALSE (stage.ampSwitching);
+    EXPECT_EQ (stage.requestedAmp.type, 2);
+    EXPECT_EQ (stage.requestedAmp.channel, 0);
+
+    h.set (param::ampType, -0.6f); // ceil −1
+    h.set (param::ampChannel, 1.0f);
+    h.process (block);
+    EXPECT_EQ (stage.requestedAmp.type, 2);
+    EXPECT_EQ (stage.requestedAmp.channel, 1);
+}
+
+TEST (AmplifierStageInChain, AmpOffAndHalfOnPassTheInputUnchanged)
+{
+    // "ampOn" 0.5 runs the selected channel with its active flag off; "ampOn" 0 runs none. Either
+    // way the stage passes its input, and switching the amplifier off fades between two
+    // unprocessed signals, so nothing changes at the switch.
+    for (const float ampOn : { 0.5f, 0.0f })
+    {
+        ProcessorHarness h (1, 1);
+        amplifierOnly (h);
+        h.set (param::ampOn, ampOn); // input 1 · 2 · output 0.5: unity
+        h.prepare (48000.0, 200);
+        auto input = sine (2000, 48000.0, 220.0, 0.3f);
+        std::vector<std::vector<float>> signal { input };
+        h.processInBlocks (signal, 200);
+        for (size_t i = 0; i < input.size(); ++i)
+            ASSERT_FLOAT_EQ (signal[0][i], input[i]) << ampOn << " at " << i;
+    }
+
+    ProcessorHarness h (1, 1);
+    amplifierOnly (h);
+    h.prepare (48000.0, 200);
+    std::vector<std::vector<float>> warmUp { sine (2000, 48000.0, 220.0, 0.3f) };
+    h.processInBlocks (warmUp, 200);
+    h.set (param::ampOn, 0.0f);
+    auto input = sine (2000, 48000.0, 220.0, 0.3f);
+    std::vector<std::vector<float>> signal { input };
+    h.processInBlocks (signal, 200);
+    for (size_t i = 0; i < input.size(); ++i)
+        ASSERT_FLOAT_EQ (signal[0][i], input[i]) << i;
+}
+
+TEST (AmplifierStageInChain, SwitchingOversamplingResetsAndReselectsTheModel)
+{
+    // After "hiq" switches on, the stage must behave exactly like one that ran oversampled from
+    // the start with fresh filters and a freshly selected model.
+    const double rate = 48000.0;
+    const int block = 256;
+    auto input = sine (block * 40, rate, 82.4, 0.4f);
+
+    ProcessorHarness toggled (1, 1);
+    amplifierOnly (toggled);
+    toggled.set (param::ampChannel, 1.0f);
+    toggled.prepare (rate, block);
+    std::vector<std::vector<float>> first { std::vector<float> (input.begin(), input.begin() + block * 20) };
+    toggled.processInBlocks (first, block);
+    toggled.set (param::hiq, 1.0f);
+    std::vector<std::vector<float>> second { std::vector<float> (input.begin() + block * 20, input.end()) };
+    toggled.processInBlocks (second, block);
+
+    ProcessorHarness fresh (1, 1);
+    amplifierOnly (fresh);
+    fresh.set (param::ampChannel, 1.0f);
+    fresh.set (param::hiq, 1.0f);
+    fresh.prepare (rate, block);
+    std::vector<std::vector<float>> reference { std::vector<float> (input.begin() + block * 20, input.end()) };
+    fresh.processInBlocks (reference, block);
+
+    EXPECT_EQ (second[0], reference[0]);
+    EXPECT_GT (peakOf (reference[0]), 0.01f);
+}
+
+TEST (EffectsInChain, GateTremoloAndLimiterRespondToTheirParameters)
+{
+    const double rate = 48000.0;
+    const int block = 480;
+
+    // Gate: a quiet signal under a high threshold fades away; with the gate off it stays.
+    {
+        ProcessorHarness h (1, 1);
+        h.neutralChain();
+        h.set (param::gateOn, 1.0f);
+        h.set (param::gateThr, 0.5f); // 0.125 linear
+        h.set (param::gateDec, 0.01f);
+        h.prepare (rate, block);
+        std::vector<std::vector<float>> signal { sine (48000, rate, 220.0, 0.02f) };
+        h.processInBlocks (signal, block);
+        EXPECT_LT (peakOf (signal[0], 40000), 0.02f * 0.01f);
+    }
+
+    // Tremolo: depth 1 pulls the level down to nothing once per half period.
+    {
+        ProcessorHarness h (1, 1);
+        h.neutralChain();
+        h.set (param::fxOn, 1.0f);
+        h.set (param::fxDepth, 1.0f);
+        h.set (param::fxSpeed, 0.5f); // 5 Hz
+        h.prepare (rate, block);
+        std::vector<std::vector<float>> signal { constant (48000, 0.25f) };
+        h.processInBlocks (signal, block);
+        float low = 1.0f, high = 0.0f;
+        for (size_t i = 24000; i < signal[0].size(); ++i)
+        {
+            low = std::min (low, signal[0][i]);
+            high = std::max (high, signal[0][i]);
+        }
+        EXPECT_LT (low, 0.01f);
+        EXPECT_NEAR (high, 0.25f, 0.01f);
+    }
+
+    // Limiter: a signal far above full scale comes out under it, and the clip light stays dark.
+    {
+        ProcessorHarness h (1, 1);
+        h.neutralChain();
+        h.set (param::outputVol, 1.0f);
+        h.set (param::limiterOn, 1.0f);
+        h.prepare (rate, block);
+        std::vector<std::vector<float>> signal { sine (48000, rate, 1000.0, 1.5f) }; // ×2 → 3.0
+        h.processInBlocks (signal, block);
+        EXPECT_LE (peakOf (signal[0]), 1.0f);
+        EXPECT_GT (peakOf (signal[0], 24000), 0.9f);
+        EXPECT_EQ (h.processor->getOutputClipLevel(), 0.0f);
+
+        // Off again: after its 25 ms fade the limiter is out of the way and the clip light works.
+        h.set (param::limiterOn, 0.0f);
+        std::vector<std::vector<float>> loud { sine (4800, rate, 1000.0, 1.5f) };
+        h.processInBlocks (loud, block);
+        EXPECT_GT (peakOf (loud[0], 2400), 2.9f);
+        EXPECT_EQ (h.processor->getOutputClipLevel(), 1.0f);
+    }
+}
