@@ -1,83 +1,305 @@
 #include "JCAmp.h"
 
+#include "elements/FastExp.h"
+
+#include <cmath>
+#include <type_traits>
+
 namespace sarvane
 {
 
 namespace
 {
 
-template <bool stereo, typename Stage>
-inline void run (Stage& stage, double& left, double& right) noexcept
+// The chains run on "lanes": a double for processMono, a DoublePair (left, right) for
+// processStereo. Every operation below acts on each lane exactly as on a double, so stereo costs
+// about one mono pass and each stereo channel is bit-identical to a mono run of it. All states and
+// coefficients are read from the stage objects when a block starts and written back when it ends;
+// the arithmetic is that of the stages' own process operations, operation for operation.
+
+/** Channel one's value for mono, both for stereo. */
+template <typename V>
+inline V lanes ([[maybe_unused]] double first, [[maybe_unused]] double second) noexcept
 {
-    if constexpr (stereo)
-        stage.processStereo (left, right);
+    if constexpr (std::is_same_v<V, double>)
+        return first;
     else
-        stage.process (left);
+        return V { first, second };
 }
 
-/** x − LP(x): the first-order high-pass formed from a one-pole low-pass. */
-template <bool stereo>
-inline void highPass (OnePole& lowPass, double& left, double& right) noexcept
+template <typename V>
+inline V splat (double x) noexcept
 {
-    double l = left;
-    lowPass.process (l);
-    left -= l;
-    if constexpr (stereo)
-    {
-        double r = right;
-        lowPass.processSecond (r);
-        right -= r;
-    }
+    return lanes<V> (x, x);
 }
 
-/** v = (h − feedback·b)·5 into the clipper, b being the clipper's own low-passed output. */
-template <bool stereo>
-inline void clipWithBias (BiasedClipper& clipper, double feedback, double& left, double& right) noexcept
+inline void storeLanes (double v, double& first, double&) noexcept { first = v; }
+inline void storeLanes (DoublePair v, double& first, double& second) noexcept
 {
-    left = (left - feedback * clipper.biasState()) * 5.0;
-    clipper.process (left);
-    if constexpr (stereo)
-    {
-        right = (right - feedback * clipper.biasStateSecond()) * 5.0;
-        clipper.processSecond (right);
-    }
+    first = v[0];
+    second = v[1];
 }
 
-/** Runs a module's chain, split in three segments A → B → C, skewed by one sample per segment:
-    each iteration runs C on sample i − 2, B on sample i − 1 and A on sample i. The three are
+/** A OnePole on both channel states (`state`, `state2`). */
+template <typename V>
+struct OnePoleLanes
+{
+    explicit OnePoleLanes (OnePole& p) noexcept : pole (p), gain (p.gain), feedback (p.feedback), state (lanes<V> (p.state, p.state2)) {}
+    ~OnePoleLanes() { storeLanes (state, pole.state, pole.state2); }
+
+    V lowPass (V x) noexcept
+    {
+        state = gain * x - feedback * state;
+        return state;
+    }
+    /** x − LP(x). */
+    V highPass (V x) noexcept { return x - lowPass (x); }
+
+    OnePole& pole;
+    const double gain, feedback;
+    V state;
+};
+
+/** A direct-form-I SZ stage: its coefficient glide (shared by both lanes, one step per sample)
+    and the per-channel filter, with the histories held in locals for the block. */
+template <typename V, typename Stage>
+struct DirectFormLanes
+{
+    static constexpr int order = Stage::filterOrder;
+
+    explicit DirectFormLanes (Stage& s) noexcept : stage (s)
+    {
+        loadCoefficients();
+        for (int k = 0; k < order; ++k)
+        {
+            x[k] = lanes<V> (stage.channel[0].x[k], stage.channel[1].x[k]);
+            y[k] = lanes<V> (stage.channel[0].y[k], stage.channel[1].y[k]);
+        }
+    }
+
+    ~DirectFormLanes()
+    {
+        for (int k = 0; k < order; ++k)
+        {
+            storeLanes (x[k], stage.channel[0].x[k], stage.channel[1].x[k]);
+            storeLanes (y[k], stage.channel[0].y[k], stage.channel[1].y[k]);
+        }
+    }
+
+    void loadCoefficients() noexcept
+    {
+        for (int n = 0; n <= order; ++n)
+        {
+            a[n] = splat<V> (stage.currentA[static_cast<std::size_t> (n)]);
+            b[n] = splat<V> (stage.currentB[static_cast<std::size_t> (n)]);
+        }
+    }
+
+    V process (V in) noexcept
+    {
+        if constexpr (Stage::glides)
+        {
+            if (stage.stepCount < stage.rampSamples) // rare: only while a control change glides in
+            {
+                ++stage.stepCount;
+                for (std::size_t n = 0; n <= order; ++n)
+                {
+                    stage.currentA[n] += stage.deltaA[n];
+                    stage.currentB[n] += stage.deltaB[n];
+                }
+                loadCoefficients();
+            }
+        }
+        V history = b[1] * x[0] - a[1] * y[0];
+        for (int k = 1; k < order; ++k)
+            history += b[k + 1] * x[k] - a[k + 1] * y[k];
+        V out = b[0] * in + history;
+        out = (out - 1e-20) + 1e-20;
+        for (int k = order - 1; k > 0; --k)
+        {
+            x[k] = x[k - 1];
+            y[k] = y[k - 1];
+        }
+        x[0] = in;
+        y[0] = out;
+        return out;
+    }
+
+    Stage& stage;
+    V a[order + 1], b[order + 1];
+    V x[order], y[order];
+};
+
+/** SaturatingIntegrator on both channel states. */
+template <typename V>
+struct IntegratorLanes
+{
+    using SI = SaturatingIntegrator;
+
+    explicit IntegratorLanes (SI& s) noexcept
+        : stage (s), inputScale (s.inputScale), rate (s.rate), integrator (lanes<V> (s.integrator[0], s.integrator[1])), feedback (lanes<V> (s.feedback[0], s.feedback[1]))
+    {
+    }
+    ~IntegratorLanes()
+    {
+        storeLanes (integrator, stage.integrator[0], stage.integrator[1]);
+        storeLanes (feedback, stage.feedback[0], stage.feedback[1]);
+    }
+
+    V process (V x) noexcept
+    {
+        const V u = fastTanh (x * inputScale * SI::drive);
+        integrator = integrator + (u - feedback) * rate;
+        feedback = 1.0 - 2.0 / (fastExp (2.0 * SI::slope * integrator) + 1.0);
+        return SI::outputScale * integrator;
+    }
+
+    SI& stage;
+    const double inputScale, rate;
+    V integrator, feedback;
+};
+
+/** BiasedClipper with its input formed as v = (h − biasFeedback·b)·5 from the bias b of the
+    previous sample. */
+template <typename V>
+struct ClipperLanes
+{
+    ClipperLanes (BiasedClipper& c, double biasFeedbackToUse) noexcept
+        : bias (c.bias), offset (c.offset), biasFeedback (biasFeedbackToUse), lowPass (c.biasLowPass)
+    {
+    }
+
+    V process (V h) noexcept
+    {
+        const V z = (h - biasFeedback * lowPass.state) * 5.0 - bias;
+        // Near z = 0 BiasedClipper::shape uses the series of z / (1 − e^(−z)) instead; |z| below
+        // its threshold is rare, so the quotient is computed anyway and replaced where needed.
+        V x = z / (1.0 - fastExp (-z)) + offset;
+        if constexpr (std::is_same_v<V, double>)
+        {
+            if (std::abs (z) < smallZ) [[unlikely]]
+                x = series (z);
+        }
+        else
+        {
+            const auto small = (z < smallZ) & (z > -smallZ);
+            if ((small[0] | small[1]) != 0) [[unlikely]]
+                x = small ? series (z) : x;
+        }
+        const V y = 1.0 - fastExp (-x);
+        lowPass.lowPass (y);
+        return y;
+    }
+
+    V series (V z) const noexcept { return 1.0 + z * (0.5 + z * (1.0 / 12.0)) + offset; }
+
+    /** BiasedClipper's threshold for the series (its next term is z⁴/720). */
+    static constexpr double smallZ = 1e-5;
+
+    const double bias, offset, biasFeedback;
+    OnePoleLanes<V> lowPass; ///< its state is the bias b
+};
+
+/** Runs a chain split in three segments A → B → C, skewed by one sample per segment: each
+    iteration runs C on sample i − 2, B on sample i − 1 and A on sample i. The three are
     independent within an iteration, so the processor overlaps their long dependency chains (each
     segment holds a tanh or the clipper's exp–divide–exp) instead of waiting for one sample to
     leave the chain before the next enters. Every stage still sees its samples in order, once,
     with the same arithmetic: the output is identical to running the chain sample by sample, and
     no delay is added (the block is drained before returning). */
-template <bool stereo, typename Module>
-inline void runPipelined (Module& module, float* left, float* right, int numSamples) noexcept
+template <typename V, typename Chain>
+inline void runPipelined (Chain& chain, float* left, float* right, int numSamples) noexcept
 {
-    double aLeft = 0.0, aRight = 0.0; // output of A, sample i − 1
-    double bLeft = 0.0, bRight = 0.0; // output of B, sample i − 2
-    for (int i = 0; i < numSamples + 2; ++i)
+    constexpr bool stereo = ! std::is_same_v<V, double>;
+    auto load = [&] (int i) { return lanes<V> (static_cast<double> (left[i]), stereo ? static_cast<double> (right[i]) : 0.0); };
+    auto store = [&] (int i, V v)
     {
-        if (i >= 2)
+        if constexpr (stereo)
         {
-            double l = bLeft, r = bRight;
-            module.template segmentC<stereo> (l, r);
-            left[i - 2] = static_cast<float> (l);
-            if constexpr (stereo)
-                right[i - 2] = static_cast<float> (r);
+            left[i] = static_cast<float> (v[0]);
+            right[i] = static_cast<float> (v[1]);
         }
-        if (i >= 1 && i <= numSamples)
+        else
         {
-            bLeft = aLeft;
-            bRight = aRight;
-            module.template segmentB<stereo> (bLeft, bRight);
+            left[i] = static_cast<float> (v);
         }
-        if (i < numSamples)
-        {
-            aLeft = static_cast<double> (left[i]);
-            if constexpr (stereo)
-                aRight = static_cast<double> (right[i]);
-            module.template segmentA<stereo> (aLeft, aRight);
-        }
+    };
+
+    if (numSamples < 2)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            store (i, chain.c (chain.b (chain.a (load (i)))));
+        return;
+    }
+    V a = chain.a (load (0));
+    V b = chain.b (a);
+    a = chain.a (load (1));
+    for (int i = 2; i < numSamples; ++i)
+    {
+        store (i - 2, chain.c (b));
+        b = chain.b (a);
+        a = chain.a (load (i));
+    }
+    store (numSamples - 2, chain.c (b));
+    store (numSamples - 1, chain.c (chain.b (a)));
+}
+
+template <typename V>
+struct CleanChain
+{
+    explicit CleanChain (JCAmpClean& m) noexcept
+        : input (m.input), gain (m.gainStage), tone (m.toneStage), integrator (m.integrator), coupling (m.coupling), clipper (m.clipper, 0.7), output (m.output)
+    {
+    }
+
+    V a (V x) noexcept { return tone.process (gain.process (input.process (x))); }
+    V b (V x) noexcept { return coupling.highPass (integrator.process (x)); }
+    V c (V x) noexcept { return output.highPass (clipper.process (x)) * 0.75; }
+
+    DirectFormLanes<V, JCInput> input;
+    DirectFormLanes<V, JCGain> gain;
+    DirectFormLanes<V, JCTSPresenceMaster> tone;
+    IntegratorLanes<V> integrator;
+    OnePoleLanes<V> coupling;
+    ClipperLanes<V> clipper;
+    OnePoleLanes<V> output;
+};
+
+template <typename V>
+struct LeadChain
+{
+    explicit LeadChain (JCAmpLead& m) noexcept
+        : highPass1 (m.inputHighPass1), highPass2 (m.inputHighPass2), input (m.input), gain (m.gainStage), tone (m.toneStage), preamp (m.preamp), driver (m.driver), coupling (m.coupling), clipper (m.clipper, 0.5), output (m.output)
+    {
+    }
+
+    V a (V x) noexcept { return preamp.process (gain.process (input.process (highPass2.highPass (highPass1.highPass (x))))); }
+    V b (V x) noexcept { return coupling.highPass (driver.process (tone.process (x))); }
+    V c (V x) noexcept { return output.highPass (clipper.process (x)) * 1.2; }
+
+    OnePoleLanes<V> highPass1, highPass2;
+    DirectFormLanes<V, JCInput> input;
+    DirectFormLanes<V, JCGain> gain;
+    DirectFormLanes<V, JCTSPresenceMaster> tone;
+    IntegratorLanes<V> preamp, driver;
+    OnePoleLanes<V> coupling;
+    ClipperLanes<V> clipper;
+    OnePoleLanes<V> output;
+};
+
+/** Runs `Chain` on a block; the chain's members write their states back when it goes out of scope. */
+template <template <typename> class Chain, typename Module>
+void processBlock (Module& module, float* left, float* right, int numSamples) noexcept
+{
+    if (right != nullptr)
+    {
+        Chain<DoublePair> chain (module);
+        runPipelined<DoublePair> (chain, left, right, numSamples);
+    }
+    else
+    {
+        Chain<double> chain (module);
+        runPipelined<double> (chain, left, nullptr, numSamples);
     }
 }
 
@@ -167,41 +389,16 @@ void JCAmpClean::reset() noexcept
     output.reset();
 }
 
-template <bool stereo>
-void JCAmpClean::segmentA (double& left, double& right) noexcept
-{
-    run<stereo> (input, left, right);
-    run<stereo> (gainStage, left, right);
-    run<stereo> (toneStage, left, right);
-}
-
-template <bool stereo>
-void JCAmpClean::segmentB (double& left, double& right) noexcept
-{
-    run<stereo> (integrator, left, right);
-    highPass<stereo> (coupling, left, right);
-}
-
-template <bool stereo>
-void JCAmpClean::segmentC (double& left, double& right) noexcept
-{
-    clipWithBias<stereo> (clipper, 0.7, left, right);
-    highPass<stereo> (output, left, right);
-    left *= 0.75;
-    if constexpr (stereo)
-        right *= 0.75;
-}
-
 void JCAmpClean::processStereo (float* left, float* right, int numSamples) noexcept
 {
     if (active)
-        runPipelined<true> (*this, left, right, numSamples);
+        processBlock<CleanChain> (*this, left, right, numSamples);
 }
 
 void JCAmpClean::processMono (float* samples, int numSamples) noexcept
 {
     if (active)
-        runPipelined<false> (*this, samples, nullptr, numSamples);
+        processBlock<CleanChain> (*this, samples, nullptr, numSamples);
 }
 
 //==============================================================================
@@ -230,44 +427,16 @@ void JCAmpLead::reset() noexcept
     output.reset();
 }
 
-template <bool stereo>
-void JCAmpLead::segmentA (double& left, double& right) noexcept
-{
-    highPass<stereo> (inputHighPass1, left, right);
-    highPass<stereo> (inputHighPass2, left, right);
-    run<stereo> (input, left, right);
-    run<stereo> (gainStage, left, right);
-    run<stereo> (preamp, left, right);
-}
-
-template <bool stereo>
-void JCAmpLead::segmentB (double& left, double& right) noexcept
-{
-    run<stereo> (toneStage, left, right);
-    run<stereo> (driver, left, right);
-    highPass<stereo> (coupling, left, right);
-}
-
-template <bool stereo>
-void JCAmpLead::segmentC (double& left, double& right) noexcept
-{
-    clipWithBias<stereo> (clipper, 0.5, left, right);
-    highPass<stereo> (output, left, right);
-    left *= 1.2;
-    if constexpr (stereo)
-        right *= 1.2;
-}
-
 void JCAmpLead::processStereo (float* left, float* right, int numSamples) noexcept
 {
     if (active)
-        runPipelined<true> (*this, left, right, numSamples);
+        processBlock<LeadChain> (*this, left, right, numSamples);
 }
 
 void JCAmpLead::processMono (float* samples, int numSamples) noexcept
 {
     if (active)
-        runPipelined<false> (*this, samples, nullptr, numSamples);
+        processBlock<LeadChain> (*this, samples, nullptr, numSamples);
 }
 
 } // namespace sarvane

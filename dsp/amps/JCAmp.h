@@ -64,14 +64,6 @@ public:
     SaturatingIntegrator integrator{ 0.038, 22000.0 };
     BiasedClipper clipper{ 0.2, 500.0 };
     OnePole output; ///< 20 Hz, subtracted: output high-pass
-
-    // The chain in three consecutive segments; see runPipelined in the source.
-    template <bool stereo>
-    void segmentA (double& left, double& right) noexcept;
-    template <bool stereo>
-    void segmentB (double& left, double& right) noexcept;
-    template <bool stereo>
-    void segmentC (double& left, double& right) noexcept;
 };
 
 /** Lead (drive) channel of the JC model (amplifier index 7):
@@ -95,14 +87,6 @@ public:
     OnePole coupling; ///< 20 Hz, subtracted
     BiasedClipper clipper{ 0.2, 50.0 };
     OnePole output; ///< 20 Hz, subtracted
-
-    // The chain in three consecutive segments; see runPipelined in the source.
-    template <bool stereo>
-    void segmentA (double& left, double& right) noexcept;
-    template <bool stereo>
-    void segmentB (double& left, double& right) noexcept;
-    template <bool stereo>
-    void segmentC (double& left, double& right) noexcept;
 };
 
 } // namespace sarvane

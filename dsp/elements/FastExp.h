@@ -8,8 +8,15 @@
 namespace sarvane
 {
 
+/** Two doubles processed lane by lane (left and right channel of a stereo pair). One SSE2 register
+    on x86-64; every arithmetic operator works per lane with the same IEEE rounding as on a single
+    double, so a chain run on pairs gives each lane bit for bit what it gives run on doubles. */
+using DoublePair = double __attribute__ ((vector_size (16)));
+
 namespace detail
 {
+using BitsPair = std::int64_t __attribute__ ((vector_size (16)));
+
 /** 2^(j/32), j = 0 … 31. */
 inline const std::array<double, 32> exp2Fractions = []
 {
@@ -18,10 +25,71 @@ inline const std::array<double, 32> exp2Fractions = []
         t[static_cast<std::size_t> (j)] = std::exp2 (j / 32.0);
     return t;
 }();
+
+// What differs between a double and a pair: the clamp, and turning the rounded index bits into
+// 2^(j/32) · 2^k. Both give every lane exactly what the double version gives.
+inline double clampExpArgument (double x) noexcept
+{
+    return x < -708.0 ? -708.0 : (x > 709.0 ? 709.0 : x); // minsd/maxsd, not the library calls
+}
+
+inline DoublePair clampExpArgument (DoublePair x) noexcept
+{
+    const DoublePair low = { -708.0, -708.0 }, high = { 709.0, 709.0 };
+    x = x > high ? high : x;
+    return x < low ? low : x;
+}
+
+/** 2^(j/32)·2^k from the bits of `shifted` (low 5 bits j, the bits above k + an offset that the
+    shift to the exponent field pushes out). 2^(j/32)·2^k is exact: a table entry times a power of
+    two in the normal range. */
+inline double exp2Scale (double shifted) noexcept
+{
+    const auto bits = std::bit_cast<std::uint64_t> (shifted);
+    const double scale = std::bit_cast<double> (((bits >> 5) << 52) + (std::uint64_t { 1023 } << 52));
+    return exp2Fractions[bits & 31u] * scale;
+}
+
+inline DoublePair exp2Scale (DoublePair shifted) noexcept
+{
+    const auto bits = std::bit_cast<BitsPair> (shifted);
+    const DoublePair fraction = { exp2Fractions[static_cast<std::size_t> (bits[0] & 31)], exp2Fractions[static_cast<std::size_t> (bits[1] & 31)] };
+    // Logical shifts: the bits above the exponent field fall out either way.
+    const auto k = std::bit_cast<BitsPair> ((std::bit_cast<__attribute__ ((vector_size (16))) std::uint64_t> (bits) >> 5) << 52);
+    return fraction * std::bit_cast<DoublePair> (k + (std::int64_t { 1023 } << 52));
+}
+
+/** The one algorithm behind fastExp for doubles and for pairs. */
+template <typename V>
+inline V fastExpLanes (V x) noexcept
+{
+    constexpr double scaledLog2e = 32.0 * 1.4426950408889634;
+    constexpr double ln2Over32Hi = 6.93147180369123816490e-01 / 32.0; // ln2 split so that n·hi is exact
+    constexpr double ln2Over32Lo = 1.90821492927058770002e-10 / 32.0;
+    constexpr double shifter = 0x1.8p52; // adding it rounds to an integer held in the low bits
+
+    x = clampExpArgument (x);
+    const V shifted = x * scaledLog2e + shifter;
+    const V n = shifted - shifter;
+    const V r = (x - n * ln2Over32Hi) - n * ln2Over32Lo;
+
+    // Estrin's scheme: the groups evaluate side by side, so the polynomial adds five operations
+    // of latency after r instead of the seven of nested (Horner) form; fastExp runs inside the
+    // feedback loops of the amplifier stages, where this latency sets the speed. The small terms
+    // are summed first, so 1 + r and the final addition are the only roundings at full size.
+    const V r2 = r * r;
+    const V low = r2 * (0.5 + r * (1.0 / 6.0));
+    const V high = (r2 * r2) * ((1.0 / 24.0 + r * (1.0 / 120.0)) + r2 * (1.0 / 720.0));
+    const V p = (1.0 + r) + (low + high);
+
+    // The table entry times 2^k is computed beside the polynomial and is exact, so one multiply
+    // follows p instead of two, with the same result.
+    return p * exp2Scale (shifted);
+}
 } // namespace detail
 
 /** e^x for the per-sample paths of the amplifier stages, inlined and without the error handling
-    of the library call, accurate to about one unit in the last place.
+    of the library call, within three units in the last place.
 
     x = (32·k + j)·ln2/32 + r with |r| ≤ ln2/64; e^x = 2^k · 2^(j/32) · e^r, e^r by its Taylor
     polynomial to r⁶ (remainder below 4e-18). Arguments are clamped to [−708, 709], so the result
@@ -29,28 +97,22 @@ inline const std::array<double, 32> exp2Fractions = []
     value the stages feed it. fastExp (0) is exactly 1. Any thread. */
 inline double fastExp (double x) noexcept
 {
-    constexpr double scaledLog2e = 32.0 * 1.4426950408889634;
-    constexpr double ln2Over32Hi = 6.93147180369123816490e-01 / 32.0; // ln2 split so that n·hi is exact
-    constexpr double ln2Over32Lo = 1.90821492927058770002e-10 / 32.0;
-    constexpr double shifter = 0x1.8p52; // adding it rounds to an integer held in the low bits
+    return detail::fastExpLanes (x);
+}
 
-    x = x < -708.0 ? -708.0 : (x > 709.0 ? 709.0 : x); // minsd/maxsd, not the library calls
-    const double shifted = x * scaledLog2e + shifter;
-    const double n = shifted - shifter;
-    const auto bits = std::bit_cast<std::uint64_t> (shifted);
-    const double r = (x - n * ln2Over32Hi) - n * ln2Over32Lo;
-
-    const double r2 = r * r;
-    const double p = (1.0 + r) + r2 * ((0.5 + r * (1.0 / 6.0)) + r2 * ((1.0 / 24.0 + r * (1.0 / 120.0)) + r2 * (1.0 / 720.0)));
-
-    const auto j = static_cast<std::size_t> (bits & 31u);
-    const auto k = static_cast<std::int64_t> (bits) >> 5; // arithmetic shift keeps the sign of k
-    const double scale = std::bit_cast<double> (static_cast<std::uint64_t> (k + 1023) << 52);
-    return p * detail::exp2Fractions[j] * scale;
+/** fastExp on both lanes of a pair; each lane is bit-identical to fastExp of that double. */
+inline DoublePair fastExp (DoublePair x) noexcept
+{
+    return detail::fastExpLanes (x);
 }
 
 /** tanh x = 1 − 2 / (e^(2x) + 1), with fastExp: exact 0 at 0, ±1 at the far ends. */
 inline double fastTanh (double x) noexcept
+{
+    return 1.0 - 2.0 / (fastExp (2.0 * x) + 1.0);
+}
+
+inline DoublePair fastTanh (DoublePair x) noexcept
 {
     return 1.0 - 2.0 / (fastExp (2.0 * x) + 1.0);
 }
