@@ -2,6 +2,7 @@
 
 #include "SZBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -76,22 +77,47 @@ void AntiAliasFilter::update() noexcept
 void AntiAliasFilter::upsample2x (const float* input, float* output, int numInput, Channel ch) noexcept
 {
     auto& st = ch == Channel::one ? one : two;
-    for (int i = 0; i < numInput; ++i)
+
+    // Every other input is a stuffed zero, so half the feed-forward products are exactly 0 and
+    // adding them changes nothing: skipping them gives the same result as run() with half the
+    // multiplies. That holds once the history is zero-stuffed; a history left by per-sample calls
+    // goes through run() until it is (three input samples push it out).
+    int i = 0;
+    const int general = (st.x[0] == 0.0 && st.x[2] == 0.0 && st.x[4] == 0.0) ? 0 : std::min (3, numInput);
+    for (; i < general; ++i)
     {
         output[2 * i] = static_cast<float> (run (2.0 * static_cast<double> (input[i]), st));
         output[2 * i + 1] = static_cast<float> (run (0.0, st));
     }
+    auto x = st.x, y = st.y; // in locals for the block: registers instead of memory shifts
+    for (; i < numInput; ++i)
+    {
+        // Input 2·s; the history holds the earlier inputs in x[1], x[3], x[5] and zeros between.
+        const double s = 2.0 * static_cast<double> (input[i]);
+        const double even = finish (b[0] * (s + x[5]) + b[2] * (x[1] + x[3]) + olderFeedback (y), y[0]);
+        shift (y, even);
+        // Input 0; the nonzero history is now s, x[1] and x[3] (one place further back).
+        const double odd = finish (b[1] * (s + x[3]) + b[3] * x[1] + olderFeedback (y), y[0]);
+        shift (y, odd);
+        x = { 0.0, s, x[0], x[1], x[2], x[3] }; // the pair (s, 0) entered
+        output[2 * i] = static_cast<float> (even);
+        output[2 * i + 1] = static_cast<float> (odd);
+    }
+    st.x = x;
+    st.y = y;
 }
 
 void AntiAliasFilter::downsample2x (const float* input, float* output, int numOutput, Channel ch) noexcept
 {
     auto& st = ch == Channel::one ? one : two;
+    ChannelState local = st; // in locals for the block: registers instead of memory shifts
     for (int i = 0; i < numOutput; ++i)
     {
-        const double kept = run (static_cast<double> (input[2 * i]), st);
-        run (static_cast<double> (input[2 * i + 1]), st);
+        const double kept = run (static_cast<double> (input[2 * i]), local);
+        run (static_cast<double> (input[2 * i + 1]), local);
         output[i] = static_cast<float> (kept);
     }
+    st = local;
 }
 
 } // namespace sarvane

@@ -65,18 +65,34 @@ public:
     ChannelState one, two;
 
 private:
+    /** The feedback terms of the five older outputs. They do not depend on the newest output y[n−1],
+        so they are summed while it is being computed, and the recursion waits only for c1·y[n−1],
+        one addition and the flush. */
+    double olderFeedback (const std::array<double, 6>& y) const noexcept
+    {
+        return (((c[6] * y[5] + c[5] * y[4]) + c[4] * y[3]) + c[3] * y[2]) + c[2] * y[1];
+    }
+
+    /** The newest feedback term and the flush, which keeps denormals out of the recursion. */
+    double finish (double partial, double newest) const noexcept
+    {
+        const double y = partial + c[1] * newest;
+        return (y + 1e-20) - 1e-20;
+    }
+
     double run (double x, ChannelState& st) noexcept
     {
-        double y = b[0] * (x + st.x[5]) + b[1] * (st.x[0] + st.x[4]) + b[2] * (st.x[1] + st.x[3]) + b[3] * st.x[2] + c[1] * st.y[0] + c[2] * st.y[1] + c[3] * st.y[2] + c[4] * st.y[3] + c[5] * st.y[4] + c[6] * st.y[5];
-        y = (y + 1e-20) - 1e-20;
-        for (int k = 5; k > 0; --k)
-        {
-            st.x[static_cast<std::size_t> (k)] = st.x[static_cast<std::size_t> (k - 1)];
-            st.y[static_cast<std::size_t> (k)] = st.y[static_cast<std::size_t> (k - 1)];
-        }
-        st.x[0] = x;
-        st.y[0] = y;
+        const double y = finish (b[0] * (x + st.x[5]) + b[1] * (st.x[0] + st.x[4]) + b[2] * (st.x[1] + st.x[3]) + b[3] * st.x[2] + olderFeedback (st.y), st.y[0]);
+        shift (st.x, x);
+        shift (st.y, y);
         return y;
+    }
+
+    static void shift (std::array<double, 6>& history, double newest) noexcept
+    {
+        for (std::size_t k = 5; k > 0; --k)
+            history[k] = history[k - 1];
+        history[0] = newest;
     }
 };
 
