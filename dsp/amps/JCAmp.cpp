@@ -146,9 +146,14 @@ struct IntegratorLanes
         storeLanes (feedback, stage.feedback[0], stage.feedback[1]);
     }
 
-    V process (V x) noexcept
+    V process (V x) noexcept { return integrate (shapeInput (x)); }
+
+    /** The input tanh: outside the stage's feedback loop. */
+    V shapeInput (V x) const noexcept { return fastTanh (x * inputScale * SI::drive); }
+
+    /** The loop: integration and the feedback tanh. */
+    V integrate (V u) noexcept
     {
-        const V u = fastTanh (x * inputScale * SI::drive);
         integrator = integrator + (u - feedback) * rate;
         feedback = 1.0 - 2.0 / (fastExp (2.0 * SI::slope * integrator) + 1.0);
         return SI::outputScale * integrator;
@@ -169,7 +174,10 @@ struct ClipperLanes
     {
     }
 
-    V process (V h) noexcept
+    V process (V h) noexcept { return finish (begin (h)); }
+
+    /** First half, up to X = z / (1 − e^(−z)) + W. */
+    V begin (V h) noexcept
     {
         const V z = (h - biasFeedback * lowPass.state) * 5.0 - bias;
         // Near z = 0 BiasedClipper::shape uses the series of z / (1 − e^(−z)) instead; |z| below
@@ -186,6 +194,12 @@ struct ClipperLanes
             if ((small[0] | small[1]) != 0) [[unlikely]]
                 x = small ? series (z) : x;
         }
+        return x;
+    }
+
+    /** Second half: y = 1 − e^(−X), and the bias low-pass. */
+    V finish (V x) noexcept
+    {
         const V y = 1.0 - fastExp (-x);
         lowPass.lowPass (y);
         return y;
@@ -235,11 +249,7 @@ inline void runPipelined (Chain& chain, float* left, float* right, int numSample
     V b = chain.b (a);
     a = chain.a (load (1));
     for (int i = 2; i < numSamples; ++i)
-    {
-        store (i - 2, chain.c (b));
-        b = chain.b (a);
-        a = chain.a (load (i));
-    }
+        store (i - 2, chain.iterate (load (i), a, b));
     store (numSamples - 2, chain.c (b));
     store (numSamples - 1, chain.c (chain.b (a)));
 }
@@ -250,6 +260,20 @@ struct CleanChain
     explicit CleanChain (JCAmpClean& m) noexcept
         : input (m.input), gain (m.gainStage), tone (m.toneStage), integrator (m.integrator), coupling (m.coupling), clipper (m.clipper, 0.7), output (m.output)
     {
+    }
+
+    /** One pipelined step: C on `b`, B on `a` (which becomes the new `b`), A on `x` (the new `a`).
+        The work is interleaved in program order so that the independent parts sit between the
+        two halves of the clipper's loop and the processor's window holds all the chains. */
+    V iterate (V x, V& a, V& b) noexcept
+    {
+        const V clipX = clipper.begin (b);                               // C, first half
+        const V shaped = integrator.shapeInput (a);                      // B up to its loop
+        const V linear = tone.process (gain.process (input.process (x))); // A
+        const V out = output.highPass (clipper.finish (clipX)) * 0.75;    // C, second half
+        b = coupling.highPass (integrator.integrate (shaped));           // B
+        a = linear;
+        return out;
     }
 
     V a (V x) noexcept { return tone.process (gain.process (input.process (x))); }
@@ -271,6 +295,20 @@ struct LeadChain
     explicit LeadChain (JCAmpLead& m) noexcept
         : highPass1 (m.inputHighPass1), highPass2 (m.inputHighPass2), input (m.input), gain (m.gainStage), tone (m.toneStage), preamp (m.preamp), driver (m.driver), coupling (m.coupling), clipper (m.clipper, 0.5), output (m.output)
     {
+    }
+
+    /** One pipelined step: C on `b`, B on `a` (which becomes the new `b`), A on `x` (the new `a`).
+        The work is interleaved in program order so that the independent parts sit between the
+        two halves of the clipper's loop and the processor's window holds all three chains. */
+    V iterate (V x, V& a, V& b) noexcept
+    {
+        const V clipX = clipper.begin (b);                                            // C, first half
+        const V shaped = preamp.shapeInput (gain.process (input.process (highPass2.highPass (highPass1.highPass (x))))); // A up to the loop
+        const V driven = driver.shapeInput (tone.process (a));                        // B up to the loop
+        const V out = output.highPass (clipper.finish (clipX)) * 1.2;                 // C, second half
+        b = coupling.highPass (driver.integrate (driven));                            // B
+        a = preamp.integrate (shaped);                                                // A
+        return out;
     }
 
     V a (V x) noexcept { return preamp.process (gain.process (input.process (highPass2.highPass (highPass1.highPass (x))))); }
