@@ -228,3 +228,65 @@ TEST (EffectsInChain, GateTremoloAndLimiterRespondToTheirParameters)
         EXPECT_EQ (h.processor->getOutputClipLevel(), 1.0f);
     }
 }
+
+namespace
+{
+/** A host transport that reports a fixed tempo. */
+struct FixedTempoPlayHead final : juce::AudioPlayHead
+{
+    explicit FixedTempoPlayHead (double tempo) : bpm (tempo) {}
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        return info;
+    }
+    double bpm;
+};
+
+/** Samples between the first two dips of a tremolo on a constant input. */
+int dipSpacing (const std::vector<float>& out, size_t from)
+{
+    std::vector<size_t> dips;
+    for (size_t i = from + 1; i + 1 < out.size() && dips.size() < 2; ++i)
+        if (out[i] < 0.02f && out[i] <= out[i - 1] && out[i] < out[i + 1])
+        {
+            dips.push_back (i);
+            i += 1000;
+        }
+    return dips.size() == 2 ? static_cast<int> (dips[1] - dips[0]) : -1;
+}
+} // namespace
+
+TEST (EffectsInChain, TremoloFollowsTheHostTempoAndKeepsItWithoutAPlayHead)
+{
+    const double rate = 44100.0;
+    ProcessorHarness h (1, 1);
+    h.neutralChain();
+    h.set (param::fxOn, 1.0f);
+    h.set (param::fxDepth, 1.0f);
+    h.set (param::fxSync, 1.0f);
+    h.set (param::fxSpeed, 6.5f / 17.0f); // "1/4": a period of two beats, dipping twice
+    FixedTempoPlayHead head (60.0);
+    h.processor->setPlayHead (&head);
+    h.prepare (rate, 441);
+
+    std::vector<std::vector<float>> signal { constant (6 * 44100, 0.25f) };
+    h.processInBlocks (signal, 441);
+    EXPECT_NEAR (dipSpacing (signal[0], 44100), 44100, 2); // one beat is 44100 samples at 60 bpm
+
+    // Without a play head the last tempo stays.
+    h.processor->setPlayHead (nullptr);
+    std::vector<std::vector<float>> more { constant (3 * 44100, 0.25f) };
+    h.processInBlocks (more, 441);
+    EXPECT_NEAR (dipSpacing (more[0], 0), 44100, 2);
+}
+
+TEST (EditorShell, OpensAtItsFixedSize)
+{
+    TubenwerkSarvaneAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 650);
+    EXPECT_EQ (editor->getHeight(), 500);
+}
