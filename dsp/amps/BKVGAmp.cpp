@@ -1,6 +1,6 @@
 #include "BKVGAmp.h"
 
-#include <utility>
+#include "MVBKVGLanes.h"
 
 namespace sarvane
 {
@@ -8,110 +8,100 @@ namespace sarvane
 namespace
 {
 
-template <bool stereo, typename Stage>
-inline void run (Stage& stage, double& left, double& right) noexcept
-{
-    if constexpr (stereo)
-        stage.processStereo (left, right);
-    else
-        stage.process (left);
-}
+using namespace chain;
 
-/** x − LP(x): the first-order high-pass formed from a one-pole low-pass. */
-template <bool stereo>
-inline void highPass (OnePole& lowPass, double& left, double& right) noexcept
+/** input → gain network → tone stack | integrator → 20 Hz high-pass | e = (h − 0.2·b)·6 →
+    presence shelf → × 0.175 → clipper → 20 Hz high-pass → × (−1.6) → master. */
+template <typename V>
+struct CleanChain
 {
-    double l = left;
-    lowPass.process (l);
-    left -= l;
-    if constexpr (stereo)
+    explicit CleanChain (BKVGAmpClean& m) noexcept
+        : gainStage (m.gainStage)
+        , toneStack (m.toneStack)
+        , integrator (m.integrator)
+        , coupling (m.coupling)
+        , presence (m.presenceStage)
+        , clipper (m.clipper)
+        , output (m.output)
+        , master (m.master)
     {
-        double r = right;
-        lowPass.processSecond (r);
-        right -= r;
     }
-}
 
-template <bool stereo>
-inline void scale (double factor, double& left, double& right) noexcept
-{
-    left *= factor;
-    if constexpr (stereo)
-        right *= factor;
-}
-
-/** x − feedback·b, b being the clipper's own low-passed output after the previous sample. */
-template <bool stereo>
-inline void subtractBias (const BiasedClipper& clipper, double feedback, double& left, double& right) noexcept
-{
-    left -= feedback * clipper.biasState();
-    if constexpr (stereo)
-        right -= feedback * clipper.biasStateSecond();
-}
-
-template <bool stereo>
-inline void clip (BiasedClipper& clipper, double& left, double& right) noexcept
-{
-    clipper.process (left);
-    if constexpr (stereo)
-        clipper.processSecond (right);
-}
-
-/** Runs a module's chain, split into Module::numSegments consecutive segments, skewed by one
-    sample per segment: in iteration i segment k works on sample i − k. The segments of one
-    iteration are independent, so the processor overlaps their long dependency chains (a tanh, the
-    clipper's exp–divide–exp, a high-order recursion) instead of waiting for one sample to leave
-    the chain before the next enters. Every stage still sees its samples in order, once, with the
-    same arithmetic: the output equals a sample-by-sample run, and no delay is added (the block is
-    drained before returning). A state read across segments must be read in the segment that
-    updates it or the one just before (the later segment runs first in each iteration). */
-template <bool stereo, typename Module>
-inline void runPipelined (Module& module, float* left, float* right, int numSamples) noexcept
-{
-    constexpr int segments = Module::numSegments;
-    double carryLeft[segments]{}, carryRight[segments]{}; // output of segment k, sample i − 1 − k
-
-    const auto step = [&]<int k> (int i) noexcept
+    /** One pipelined step: C on `b`, B on `a` (which becomes the new `b`), A on `x` (the new `a`).
+        Interleaved in program order so that the independent work sits between the two halves of
+        the clipper's loop. */
+    V iterate (V x, V& a, V& b) noexcept
     {
-        const int n = i - k;
-        if (n < 0 || n >= numSamples)
-            return;
-        double l, r = 0.0;
-        if constexpr (k == 0)
-        {
-            l = static_cast<double> (left[n]);
-            if constexpr (stereo)
-                r = static_cast<double> (right[n]);
-        }
-        else
-        {
-            l = carryLeft[k - 1];
-            r = carryRight[k - 1];
-        }
-        module.template runSegment<k, stereo> (l, r);
-        if constexpr (k == segments - 1)
-        {
-            left[n] = static_cast<float> (l);
-            if constexpr (stereo)
-                right[n] = static_cast<float> (r);
-        }
-        else
-        {
-            carryLeft[k] = l;
-            carryRight[k] = r;
-        }
-    };
-
-    for (int i = 0; i < numSamples + segments - 1; ++i)
-    {
-        // Last segment first, so each reads what the one before it left in the previous iteration.
-        [&]<int... k> (std::integer_sequence<int, k...>) noexcept
-        {
-            (step.template operator()<segments - 1 - k> (i), ...);
-        }
-        (std::make_integer_sequence<int, segments>{});
+        const V clipX = clipper.begin (drive (b));                                    // C, first half
+        const V shaped = integrator.shapeInput (a);                                   // B up to its loop
+        const V linear = toneStack.process (gainStage.process (x));                   // A
+        const V out = master.apply (output.highPass (clipper.finish (clipX)) * -1.6); // C, second half
+        b = coupling.highPass (integrator.integrate (shaped));                        // B
+        a = linear;
+        return out;
     }
-}
+
+    /** The clipper input: the presence shelf sits inside the clipper's drive. */
+    V drive (V h) noexcept { return presence.process ((h - 0.2 * clipper.biasState()) * 6.0) * 0.175; }
+
+    V a (V x) noexcept { return toneStack.process (gainStage.process (x)); }
+    V b (V x) noexcept { return coupling.highPass (integrator.process (x)); }
+    V c (V x) noexcept { return master.apply (output.highPass (clipper.process (drive (x))) * -1.6); }
+
+    DirectFormLanes<V, BKVGGain> gainStage;
+    TransposedLanes<V, BKVGTS> toneStack;
+    IntegratorLanes<V> integrator;
+    OnePoleLanes<V> coupling;
+    DirectFormLanes<V, BKVGPresence> presence;
+    ClipperLanes<V> clipper;
+    OnePoleLanes<V> output;
+    VolumeLanes<V> master;
+};
+
+/** input → gain network → tone stack | integrator → 20 Hz high-pass | clipper (v = h − 0.2·b) →
+    20 Hz high-pass → presence shelf → × (−0.1) → master. */
+template <typename V>
+struct LeadChain
+{
+    explicit LeadChain (BKVGAmpLead& m) noexcept
+        : gainStage (m.gainStage)
+        , toneStack (m.toneStack)
+        , integrator (m.integrator)
+        , coupling (m.coupling)
+        , clipper (m.clipper)
+        , output (m.output)
+        , presence (m.presenceStage)
+        , master (m.master)
+    {
+    }
+
+    /** One pipelined step, as CleanChain::iterate. */
+    V iterate (V x, V& a, V& b) noexcept
+    {
+        const V clipX = clipper.begin (b - 0.2 * clipper.biasState()); // C, first half
+        const V shaped = integrator.shapeInput (a);                    // B up to its loop
+        const V linear = toneStack.process (gainStage.process (x));    // A
+        const V out = finish (clipper.finish (clipX));                 // C, second half
+        b = coupling.highPass (integrator.integrate (shaped));         // B
+        a = linear;
+        return out;
+    }
+
+    V finish (V y) noexcept { return master.apply (presence.process (output.highPass (y)) * -0.1); }
+
+    V a (V x) noexcept { return toneStack.process (gainStage.process (x)); }
+    V b (V x) noexcept { return coupling.highPass (integrator.process (x)); }
+    V c (V x) noexcept { return finish (clipper.process (x - 0.2 * clipper.biasState())); }
+
+    DirectFormLanes<V, BKVGGain> gainStage;
+    TransposedLanes<V, BKVGTS> toneStack;
+    IntegratorLanes<V> integrator;
+    OnePoleLanes<V> coupling;
+    ClipperLanes<V> clipper;
+    OnePoleLanes<V> output;
+    DirectFormLanes<V, BKVGPresence> presence;
+    VolumeLanes<V> master;
+};
 
 void configure (OnePole& lowPass, double cutoffHz, float rate) noexcept
 {
@@ -199,43 +189,16 @@ void BKVGAmpClean::reset() noexcept
     master.reset();
 }
 
-template <int segment, bool stereo>
-void BKVGAmpClean::runSegment (double& left, double& right) noexcept
-{
-    if constexpr (segment == 0)
-    {
-        run<stereo> (gainStage, left, right);
-        run<stereo> (toneStack, left, right);
-    }
-    else if constexpr (segment == 1)
-    {
-        run<stereo> (integrator, left, right);
-        highPass<stereo> (coupling, left, right);
-    }
-    else
-    {
-        // The presence shelf sits inside the clipper's drive: v = 0.175·presence((h − 0.2·b)·6).
-        subtractBias<stereo> (clipper, 0.2, left, right);
-        scale<stereo> (6.0, left, right);
-        run<stereo> (presenceStage, left, right);
-        scale<stereo> (0.175, left, right);
-        clip<stereo> (clipper, left, right);
-        highPass<stereo> (output, left, right);
-        scale<stereo> (-1.6, left, right);
-        run<stereo> (master, left, right);
-    }
-}
-
 void BKVGAmpClean::processStereo (float* left, float* right, int numSamples) noexcept
 {
     if (active)
-        runPipelined<true> (*this, left, right, numSamples);
+        chain::processBlock<CleanChain> (*this, left, right, numSamples);
 }
 
 void BKVGAmpClean::processMono (float* samples, int numSamples) noexcept
 {
     if (active)
-        runPipelined<false> (*this, samples, nullptr, numSamples);
+        chain::processBlock<CleanChain> (*this, samples, nullptr, numSamples);
 }
 
 //==============================================================================
@@ -245,40 +208,16 @@ void BKVGAmpLead::reset() noexcept
     master.startRamp();
 }
 
-template <int segment, bool stereo>
-void BKVGAmpLead::runSegment (double& left, double& right) noexcept
-{
-    if constexpr (segment == 0)
-    {
-        run<stereo> (gainStage, left, right);
-        run<stereo> (toneStack, left, right);
-    }
-    else if constexpr (segment == 1)
-    {
-        run<stereo> (integrator, left, right);
-        highPass<stereo> (coupling, left, right);
-    }
-    else
-    {
-        subtractBias<stereo> (clipper, 0.2, left, right);
-        clip<stereo> (clipper, left, right);
-        highPass<stereo> (output, left, right);
-        run<stereo> (presenceStage, left, right);
-        scale<stereo> (-0.1, left, right);
-        run<stereo> (master, left, right);
-    }
-}
-
 void BKVGAmpLead::processStereo (float* left, float* right, int numSamples) noexcept
 {
     if (active)
-        runPipelined<true> (*this, left, right, numSamples);
+        chain::processBlock<LeadChain> (*this, left, right, numSamples);
 }
 
 void BKVGAmpLead::processMono (float* samples, int numSamples) noexcept
 {
     if (active)
-        runPipelined<false> (*this, samples, nullptr, numSamples);
+        chain::processBlock<LeadChain> (*this, samples, nullptr, numSamples);
 }
 
 } // namespace sarvane

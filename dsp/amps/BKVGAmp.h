@@ -46,9 +46,6 @@ public:
     BKVGPresence presenceStage;
     SmoothVolume master; ///< target 0 until the first "ampMaster"
 
-    // The chain in consecutive segments, run skewed by one sample each (see the source).
-    static constexpr int numSegments = 3;
-
 protected:
     BKVGAmpBase (double integratorInputScale, double integratorCutoffHz) noexcept
         : integrator (integratorInputScale, integratorCutoffHz)
@@ -79,9 +76,6 @@ public:
     void reset() noexcept override;
     void processStereo (float* left, float* right, int numSamples) noexcept override;
     void processMono (float* samples, int numSamples) noexcept override;
-
-    template <int segment, bool stereo>
-    void runSegment (double& left, double& right) noexcept;
 };
 
 /** Lead (drive) channel of the BKVG model (amplifier index 4):
@@ -103,9 +97,6 @@ public:
     void reset() noexcept override;
     void processStereo (float* left, float* right, int numSamples) noexcept override;
     void processMono (float* samples, int numSamples) noexcept override;
-
-    template <int segment, bool stereo>
-    void runSegment (double& left, double& right) noexcept;
 };
 
 } // namespace sarvane

@@ -1,6 +1,6 @@
 #include "MVAmp.h"
 
-#include <utility>
+#include "MVBKVGLanes.h"
 
 namespace sarvane
 {
@@ -8,106 +8,95 @@ namespace sarvane
 namespace
 {
 
-template <bool stereo, typename Stage>
-inline void run (Stage& stage, double& left, double& right) noexcept
-{
-    if constexpr (stereo)
-        stage.processStereo (left, right);
-    else
-        stage.process (left);
-}
+using namespace chain;
 
-/** x − LP(x): the first-order high-pass formed from a one-pole low-pass. */
-template <bool stereo>
-inline void highPass (OnePole& lowPass, double& left, double& right) noexcept
+/** input → 50 Hz high-pass → gain and tone network | integrator → 20 Hz high-pass → × 4 →
+    presence/master | clipper → 20 Hz high-pass → × 1.25. */
+template <typename V>
+struct CleanChain
 {
-    double l = left;
-    lowPass.process (l);
-    left -= l;
-    if constexpr (stereo)
+    explicit CleanChain (MVAmpClean& m) noexcept
+        : inputHighPass (m.inputHighPass)
+        , gainTone (m.gainTone)
+        , integrator (m.integrator)
+        , coupling (m.coupling)
+        , masterPresence (m.masterPresence)
+        , clipper (m.clipper)
+        , output (m.output)
     {
-        double r = right;
-        lowPass.processSecond (r);
-        right -= r;
     }
-}
 
-template <bool stereo>
-inline void scale (double factor, double& left, double& right) noexcept
-{
-    left *= factor;
-    if constexpr (stereo)
-        right *= factor;
-}
-
-/** v = (inputGain·x − feedback·b)·outputGain into the clipper, b being the clipper's own
-    low-passed output. */
-template <bool stereo>
-inline void clipWithBias (BiasedClipper& clipper, double inputGain, double feedback, double outputGain, double& left, double& right) noexcept
-{
-    left = (inputGain * left - feedback * clipper.biasState()) * outputGain;
-    clipper.process (left);
-    if constexpr (stereo)
+    /** One pipelined step: C on `b`, B on `a` (which becomes the new `b`), A on `x` (the new `a`).
+        Interleaved in program order so that the independent work sits between the two halves of
+        the clipper's loop. */
+    V iterate (V x, V& a, V& b) noexcept
     {
-        right = (inputGain * right - feedback * clipper.biasStateSecond()) * outputGain;
-        clipper.processSecond (right);
+        const V clipX = clipper.begin ((b - 0.3 * clipper.biasState()) * 5.0);                // C, first half
+        const V shaped = integrator.shapeInput (a);                                           // B up to its loop
+        const V linear = gainTone.process (inputHighPass.highPass (x));                       // A
+        const V out = output.highPass (clipper.finish (clipX)) * 1.25;                        // C, second half
+        b = masterPresence.process (coupling.highPass (integrator.integrate (shaped)) * 4.0); // B
+        a = linear;
+        return out;
     }
-}
 
-/** Runs a module's chain, split into Module::numSegments consecutive segments, skewed by one
-    sample per segment: in iteration i segment k works on sample i − k. The segments of one
-    iteration are independent, so the processor overlaps their long dependency chains (a tanh, the
-    clipper's exp–divide–exp, a high-order recursion) instead of waiting for one sample to leave
-    the chain before the next enters. Every stage still sees its samples in order, once, with the
-    same arithmetic: the output equals a sample-by-sample run, and no delay is added (the block is
-    drained before returning). */
-template <bool stereo, typename Module>
-inline void runPipelined (Module& module, float* left, float* right, int numSamples) noexcept
+    V a (V x) noexcept { return gainTone.process (inputHighPass.highPass (x)); }
+    V b (V x) noexcept { return masterPresence.process (coupling.highPass (integrator.process (x)) * 4.0); }
+    V c (V x) noexcept { return output.highPass (clipper.process ((x - 0.3 * clipper.biasState()) * 5.0)) * 1.25; }
+
+    OnePoleLanes<V> inputHighPass;
+    TransposedLanes<V, MVCleanGainTS> gainTone;
+    IntegratorLanes<V> integrator;
+    OnePoleLanes<V> coupling;
+    DirectFormLanes<V, MVMasterPresence> masterPresence;
+    ClipperLanes<V> clipper;
+    OnePoleLanes<V> output;
+};
+
+/** input → gain network → first clipper | × 5 → 250 Hz high-pass → integrator → tone stack →
+    × 4 → presence/master | second clipper → 20 Hz high-pass → × 2. */
+template <typename V>
+struct LeadChain
 {
-    constexpr int segments = Module::numSegments;
-    double carryLeft[segments]{}, carryRight[segments]{}; // output of segment k, sample i − 1 − k
-
-    const auto step = [&]<int k> (int i) noexcept
+    explicit LeadChain (MVAmpLead& m) noexcept
+        : gainStage (m.gainStage)
+        , firstClipper (m.firstClipper)
+        , coupling (m.coupling)
+        , integrator (m.integrator)
+        , toneStack (m.toneStack)
+        , masterPresence (m.masterPresence)
+        , secondClipper (m.secondClipper)
+        , output (m.output)
     {
-        const int n = i - k;
-        if (n < 0 || n >= numSamples)
-            return;
-        double l, r = 0.0;
-        if constexpr (k == 0)
-        {
-            l = static_cast<double> (left[n]);
-            if constexpr (stereo)
-                r = static_cast<double> (right[n]);
-        }
-        else
-        {
-            l = carryLeft[k - 1];
-            r = carryRight[k - 1];
-        }
-        module.template runSegment<k, stereo> (l, r);
-        if constexpr (k == segments - 1)
-        {
-            left[n] = static_cast<float> (l);
-            if constexpr (stereo)
-                right[n] = static_cast<float> (r);
-        }
-        else
-        {
-            carryLeft[k] = l;
-            carryRight[k] = r;
-        }
-    };
-
-    for (int i = 0; i < numSamples + segments - 1; ++i)
-    {
-        // Last segment first, so each reads what the one before it left in the previous iteration.
-        [&]<int... k> (std::integer_sequence<int, k...>) noexcept
-        {
-            (step.template operator()<segments - 1 - k> (i), ...);
-        }
-        (std::make_integer_sequence<int, segments>{});
     }
-}
+
+    /** One pipelined step, as CleanChain::iterate; here A and C each hold a clipper loop and B
+        the integrator's, and their halves are interleaved. */
+    V iterate (V x, V& a, V& b) noexcept
+    {
+        const V secondX = secondClipper.begin (b - 0.5 * secondClipper.biasState());                             // C, first half
+        const V firstX = firstClipper.begin ((1.585 * gainStage.process (x) - firstClipper.biasState()) * 20.0); // A, first half
+        const V shaped = integrator.shapeInput (coupling.highPass (a * 5.0));                                    // B up to its loop
+        const V out = output.highPass (secondClipper.finish (secondX)) * 2.0;                                    // C, second half
+        const V clipped = firstClipper.finish (firstX);                                                          // A, second half
+        b = masterPresence.process (toneStack.process (integrator.integrate (shaped)) * 4.0);                    // B
+        a = clipped;
+        return out;
+    }
+
+    V a (V x) noexcept { return firstClipper.process ((1.585 * gainStage.process (x) - firstClipper.biasState()) * 20.0); }
+    V b (V x) noexcept { return masterPresence.process (toneStack.process (integrator.process (coupling.highPass (x * 5.0))) * 4.0); }
+    V c (V x) noexcept { return output.highPass (secondClipper.process (x - 0.5 * secondClipper.biasState())) * 2.0; }
+
+    DirectFormLanes<V, MVLeadGain> gainStage;
+    ClipperLanes<V> firstClipper;
+    OnePoleLanes<V> coupling;
+    IntegratorLanes<V> integrator;
+    DirectFormLanes<V, MVLeadTS> toneStack;
+    DirectFormLanes<V, MVMasterPresence> masterPresence;
+    ClipperLanes<V> secondClipper;
+    OnePoleLanes<V> output;
+};
 
 void configure (OnePole& lowPass, double cutoffHz, float rate) noexcept
 {
@@ -181,39 +170,16 @@ void MVAmpClean::updateAll() noexcept
     masterPresence.update();
 }
 
-template <int segment, bool stereo>
-void MVAmpClean::runSegment (double& left, double& right) noexcept
-{
-    if constexpr (segment == 0)
-    {
-        highPass<stereo> (inputHighPass, left, right);
-        run<stereo> (gainTone, left, right);
-    }
-    else if constexpr (segment == 1)
-    {
-        run<stereo> (integrator, left, right);
-        highPass<stereo> (coupling, left, right);
-        scale<stereo> (4.0, left, right);
-        run<stereo> (masterPresence, left, right);
-    }
-    else
-    {
-        clipWithBias<stereo> (clipper, 1.0, 0.3, 5.0, left, right);
-        highPass<stereo> (output, left, right);
-        scale<stereo> (1.25, left, right);
-    }
-}
-
 void MVAmpClean::processStereo (float* left, float* right, int numSamples) noexcept
 {
     if (active)
-        runPipelined<true> (*this, left, right, numSamples);
+        chain::processBlock<CleanChain> (*this, left, right, numSamples);
 }
 
 void MVAmpClean::processMono (float* samples, int numSamples) noexcept
 {
     if (active)
-        runPipelined<false> (*this, samples, nullptr, numSamples);
+        chain::processBlock<CleanChain> (*this, samples, nullptr, numSamples);
 }
 
 //==============================================================================
@@ -280,41 +246,16 @@ void MVAmpLead::updateAll() noexcept
     masterPresence.update();
 }
 
-template <int segment, bool stereo>
-void MVAmpLead::runSegment (double& left, double& right) noexcept
-{
-    if constexpr (segment == 0)
-    {
-        run<stereo> (gainStage, left, right);
-        clipWithBias<stereo> (firstClipper, 1.585, 1.0, 20.0, left, right);
-        scale<stereo> (5.0, left, right);
-        highPass<stereo> (coupling, left, right);
-    }
-    else if constexpr (segment == 1)
-    {
-        run<stereo> (integrator, left, right);
-        run<stereo> (toneStack, left, right);
-        scale<stereo> (4.0, left, right);
-        run<stereo> (masterPresence, left, right);
-    }
-    else
-    {
-        clipWithBias<stereo> (secondClipper, 1.0, 0.5, 1.0, left, right);
-        highPass<stereo> (output, left, right);
-        scale<stereo> (2.0, left, right);
-    }
-}
-
 void MVAmpLead::processStereo (float* left, float* right, int numSamples) noexcept
 {
     if (active)
-        runPipelined<true> (*this, left, right, numSamples);
+        chain::processBlock<LeadChain> (*this, left, right, numSamples);
 }
 
 void MVAmpLead::processMono (float* samples, int numSamples) noexcept
 {
     if (active)
-        runPipelined<false> (*this, samples, nullptr, numSamples);
+        chain::processBlock<LeadChain> (*this, samples, nullptr, numSamples);
 }
 
 } // namespace sarvane

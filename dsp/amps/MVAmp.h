@@ -48,11 +48,6 @@ public:
     SaturatingIntegrator integrator{ 0.25, 15000.0 };
     BiasedClipper clipper{ 0.2, 380.0 };
     OnePole output; ///< 20 Hz, subtracted
-
-    // The chain in consecutive segments, run skewed by one sample each (see the source).
-    static constexpr int numSegments = 3;
-    template <int segment, bool stereo>
-    void runSegment (double& left, double& right) noexcept;
 };
 
 /** Lead (drive) channel of the MV model (amplifier index 1):
@@ -87,10 +82,6 @@ public:
     SaturatingIntegrator integrator{ 1.0, 10000.0 };
     BiasedClipper secondClipper{ 0.2, 600.0 };
     OnePole output; ///< 20 Hz, subtracted
-
-    static constexpr int numSegments = 3;
-    template <int segment, bool stereo>
-    void runSegment (double& left, double& right) noexcept;
 };
 
 } // namespace sarvane
