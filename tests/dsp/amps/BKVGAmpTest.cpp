@@ -105,7 +105,7 @@ TEST (BKVGAmp, MasterAtZeroSilencesAfterTheGlide)
         amp.processMono (x.data(), 8000);
         EXPECT_NE (x[100], 0.0f);
         for (std::size_t n = 2048; n < x.size(); ++n)
-            ASSERT_LT (std::abs (x[n]), 1e-12f) << start << " sample " << n;
+            ASSERT_EQ (x[n], 0.0f) << start << " sample " << n;
     }
 }
 
