@@ -45,7 +45,7 @@ void AmplifierStage::release()
     overRight = {};
 }
 
-std::array<AmpModel*, 6> AmplifierStage::models() noexcept { return { &jcClean, &jcLead, nullptr, nullptr, nullptr, nullptr }; }
+std::array<AmpModel*, 6> AmplifierStage::models() noexcept { return { &mvClean, &mvLead, &bkvgClean, &bkvgLead, &jcClean, &jcLead }; }
 
 AmpModel* AmplifierStage::modelFor (AmpSelection selection) noexcept
 {
@@ -53,12 +53,19 @@ AmpModel* AmplifierStage::modelFor (AmpSelection selection) noexcept
         return nullptr;
     switch (modelIndex (selection))
     {
+        case 0:
+            return &mvClean;
+        case 1:
+            return &mvLead;
+        case 3:
+            return &bkvgClean;
+        case 4:
+            return &bkvgLead;
         case 6:
             return &jcClean;
         case 7:
             return &jcLead;
         default:
-            // The MV (0, 1) and BKVG (3, 4) channels join here; until then they pass their input.
             return nullptr;
     }
 }
@@ -75,8 +82,7 @@ void AmplifierStage::setAmplifierSampleRate (double rate) noexcept
     for (auto* f : { &upFilter, &downFilter, &upFilterIncoming, &downFilterIncoming })
         f->sampleRate = static_cast<float> (2.0 * rate);
     for (auto* m : models())
-        if (m != nullptr)
-            m->setSampleRate (static_cast<float> (rate));
+        m->setSampleRate (static_cast<float> (rate));
     ampFadeLength = std::floor (0.025f * static_cast<float> (rate));
 }
 
@@ -91,8 +97,7 @@ void AmplifierStage::setModelRate (bool oversampled) noexcept
         }
     const auto modelRate = static_cast<float> (oversampled ? 2.0 * hostRate : hostRate);
     for (auto* m : models())
-        if (m != nullptr)
-            m->setSampleRate (modelRate);
+        m->setSampleRate (modelRate);
 }
 
 void AmplifierStage::selectAmpModel (AmpSelection selection) noexcept

@@ -3,7 +3,9 @@
 #include "ParameterTable.h"
 
 #include <amps/AmpModel.h>
+#include <amps/BKVGAmp.h>
 #include <amps/JCAmp.h>
+#include <amps/MVAmp.h>
 #include <elements/AntiAliasFilter.h>
 
 #include <array>
@@ -51,8 +53,7 @@ public:
     void selectAmpModel (AmpSelection selection) noexcept;
     void runAmplifierStage (float* left, float* right, int numSamples, bool stereo, bool stereoOut) noexcept;
 
-    /** The module a selection names, or null ((3, 3), an index without a module, or a model
-        that is not part of this build). */
+    /** The module a selection names, or null for (3, 3) and any pair that names none. */
     AmpModel* modelFor (AmpSelection selection) noexcept;
 
     AmpSelection targetAmp = noAmp;
@@ -64,6 +65,10 @@ public:
     float ampFadeLength = 1102.0f;
 
     AntiAliasFilter upFilter, downFilter, upFilterIncoming, downFilterIncoming;
+    MVAmpClean mvClean;
+    MVAmpLead mvLead;
+    BKVGAmpClean bkvgClean;
+    BKVGAmpLead bkvgLead;
     JCAmpClean jcClean;
     JCAmpLead jcLead;
 

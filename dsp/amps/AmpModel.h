@@ -22,9 +22,8 @@ public:
 
     /** Stores a control value (0 … 1) in its stage without recomputing anything; used when the
         channel is switched in (reset, store all six, updateAll), so that every stage jumps straight
-        to its settings instead of gliding through intermediate ones. The default routes through
-        setControl. */
-    virtual void storeControl (AmpControl control, float value) noexcept { setControl (control, value); }
+        to its settings instead of gliding through intermediate ones. */
+    virtual void storeControl (AmpControl control, float value) noexcept = 0;
 
     /** Recomputes every linear stage from its controls. */
     virtual void updateAll() noexcept = 0;

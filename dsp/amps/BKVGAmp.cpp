@@ -143,34 +143,50 @@ void BKVGAmpBase::resetStages() noexcept
     clipper.reset();
 }
 
-void BKVGAmpBase::setControl (AmpControl control, float value) noexcept
+void BKVGAmpBase::storeControl (AmpControl control, float value) noexcept
 {
     switch (control)
     {
         case AmpControl::gain:
             gainStage.gain = value;
-            gainStage.update();
-            return;
+            break;
         case AmpControl::low:
             toneStack.low = value;
-            toneStack.update();
-            return;
+            break;
         case AmpControl::mid:
             toneStack.mid = value;
-            toneStack.update();
-            return;
+            break;
         case AmpControl::high:
             toneStack.high = value;
-            toneStack.update();
-            return;
+            break;
         case AmpControl::presence:
             presenceStage.presence = value;
-            presenceStage.update();
-            return;
+            break;
         case AmpControl::master:
-            master.setTargetGain (value);
+            master.setTargetGain (value); // the glide starts with updateAll
+            break;
+    }
+}
+
+void BKVGAmpBase::setControl (AmpControl control, float value) noexcept
+{
+    storeControl (control, value);
+    switch (control)
+    {
+        case AmpControl::gain:
+            gainStage.update();
+            break;
+        case AmpControl::low:
+        case AmpControl::mid:
+        case AmpControl::high:
+            toneStack.update();
+            break;
+        case AmpControl::presence:
+            presenceStage.update();
+            break;
+        case AmpControl::master:
             master.startRamp();
-            return;
+            break;
     }
 }
 

@@ -20,7 +20,7 @@ namespace sarvane
 
     Threading: audio thread, except setSampleRate and reset, which the owner may also call while
     preparing playback. Nothing allocates. Lifecycle as AmpModel: setSampleRate; when switched in
-    reset, setControl for each control, updateAll. */
+    reset, storeControl for each control, updateAll. */
 class BKVGAmpBase : public AmpModel
 {
 public:
@@ -32,6 +32,7 @@ public:
         (each recomputed, gliding to its new response); master → the master gain's new target, the
         glide starting at once. */
     void setControl (AmpControl control, float value) noexcept override;
+    void storeControl (AmpControl control, float value) noexcept override;
 
     /** update() on the gain network, the tone stack and the presence shelf, then a new master glide
         (which jumps straight to the target when the master was reset). */

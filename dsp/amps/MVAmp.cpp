@@ -136,7 +136,7 @@ void MVAmpClean::reset() noexcept
     output.reset();
 }
 
-void MVAmpClean::setControl (AmpControl control, float value) noexcept
+void MVAmpClean::storeControl (AmpControl control, float value) noexcept
 {
     switch (control)
     {
@@ -154,14 +154,20 @@ void MVAmpClean::setControl (AmpControl control, float value) noexcept
             break;
         case AmpControl::presence:
             masterPresence.presence = value;
-            masterPresence.update();
-            return;
+            break;
         case AmpControl::master:
             masterPresence.master = value;
-            masterPresence.update();
-            return;
+            break;
     }
-    gainTone.update();
+}
+
+void MVAmpClean::setControl (AmpControl control, float value) noexcept
+{
+    storeControl (control, value);
+    if (control == AmpControl::presence || control == AmpControl::master)
+        masterPresence.update();
+    else
+        gainTone.update();
 }
 
 void MVAmpClean::updateAll() noexcept
@@ -208,34 +214,48 @@ void MVAmpLead::reset() noexcept
     output.reset();
 }
 
-void MVAmpLead::setControl (AmpControl control, float value) noexcept
+void MVAmpLead::storeControl (AmpControl control, float value) noexcept
 {
     switch (control)
     {
         case AmpControl::gain:
             gainStage.gain = value;
-            gainStage.update();
-            return;
+            break;
         case AmpControl::low:
             toneStack.low = value;
-            toneStack.update();
-            return;
+            break;
         case AmpControl::mid:
             toneStack.mid = value;
-            toneStack.update();
-            return;
+            break;
         case AmpControl::high:
             toneStack.high = value;
-            toneStack.update();
-            return;
+            break;
         case AmpControl::presence:
             masterPresence.presence = value;
-            masterPresence.update();
-            return;
+            break;
         case AmpControl::master:
             masterPresence.master = value;
+            break;
+    }
+}
+
+void MVAmpLead::setControl (AmpControl control, float value) noexcept
+{
+    storeControl (control, value);
+    switch (control)
+    {
+        case AmpControl::gain:
+            gainStage.update();
+            break;
+        case AmpControl::low:
+        case AmpControl::mid:
+        case AmpControl::high:
+            toneStack.update();
+            break;
+        case AmpControl::presence:
+        case AmpControl::master:
             masterPresence.update();
-            return;
+            break;
     }
 }
 

@@ -18,7 +18,7 @@ namespace sarvane
     Stereo runs both channels through the same chain on their own states, sharing each linear
     stage's coefficients and glide. Threading: audio thread, except setSampleRate and reset, which
     the owner may also call while preparing playback. Nothing allocates. Lifecycle as AmpModel:
-    setSampleRate; when switched in reset, setControl for each control, updateAll. */
+    setSampleRate; when switched in reset, storeControl for each control, updateAll. */
 class MVAmpClean final : public AmpModel
 {
 public:
@@ -37,6 +37,7 @@ public:
     /** gain, low, mid, high → the gain and tone network; presence, master → the presence/master
         network. The stage is recomputed and glides to its new response. */
     void setControl (AmpControl control, float value) noexcept override;
+    void storeControl (AmpControl control, float value) noexcept override;
 
     /** update() on the gain and tone network, then on the presence/master network. */
     void updateAll() noexcept override;
@@ -70,6 +71,7 @@ public:
     /** gain → the gain network; low, mid, high → the tone stack; presence, master → the
         presence/master network. */
     void setControl (AmpControl control, float value) noexcept override;
+    void storeControl (AmpControl control, float value) noexcept override;
 
     /** update() on the gain network, the tone stack and the presence/master network, in order. */
     void updateAll() noexcept override;

@@ -169,6 +169,57 @@ TEST (AmplifierStageInChain, SwitchingOversamplingResetsAndReselectsTheModel)
     EXPECT_GT (peakOf (reference[0]), 0.01f);
 }
 
+TEST (AmplifierStageInChain, EveryChannelTakesOverCleanlyAfterTheCrossfade)
+{
+    // After a switch the incoming channel must sound exactly as if it had been selected from the
+    // start of the switch: reset, set at once to the controls (no glide through the old ones).
+    struct Selection
+    {
+        float type, channel;
+    };
+    const Selection channels[] = { { 0.0f, 0.0f }, { 0.0f, 1.0f }, { 0.5f, 0.0f }, { 0.5f, 1.0f }, { 1.0f, 0.0f }, { 1.0f, 1.0f } };
+    const double rate = 44100.0;
+    const int block = 256;
+    auto input = sine (block * 16, rate, 98.0, 0.3f);
+
+    for (size_t k = 0; k < 6; ++k)
+    {
+        const auto& to = channels[k];
+        const auto& from = channels[(k + 3) % 6];
+
+        ProcessorHarness switched (1, 1);
+        amplifierOnly (switched);
+        switched.set (param::ampType, from.type);
+        switched.set (param::ampChannel, from.channel);
+        switched.set (param::ampGain, 0.6f);
+        switched.set (param::ampMaster, 0.7f);
+        switched.prepare (rate, block);
+        std::vector<std::vector<float>> before { std::vector<float> (input.begin(), input.begin() + block * 4) };
+        switched.processInBlocks (before, block);
+        switched.set (param::ampType, to.type);
+        switched.set (param::ampChannel, to.channel);
+        std::vector<std::vector<float>> after { std::vector<float> (input.begin() + block * 4, input.end()) };
+        switched.processInBlocks (after, block);
+        EXPECT_FALSE (switched.processor->amplifierStage().ampSwitching);
+
+        ProcessorHarness fresh (1, 1);
+        amplifierOnly (fresh);
+        fresh.set (param::ampType, to.type);
+        fresh.set (param::ampChannel, to.channel);
+        fresh.set (param::ampGain, 0.6f);
+        fresh.set (param::ampMaster, 0.7f);
+        fresh.prepare (rate, block);
+        std::vector<std::vector<float>> reference { std::vector<float> (input.begin() + block * 4, input.end()) };
+        fresh.processInBlocks (reference, block);
+
+        // From the block after the fade (1102 samples: five blocks) the outputs are identical.
+        const std::vector<float> tail (after[0].begin() + block * 5, after[0].end());
+        const std::vector<float> expected (reference[0].begin() + block * 5, reference[0].end());
+        EXPECT_EQ (tail, expected) << "channel " << k;
+        EXPECT_GT (peakOf (expected), 1e-3f) << "channel " << k;
+    }
+}
+
 TEST (EffectsInChain, GateTremoloAndLimiterRespondToTheirParameters)
 {
     const double rate = 48000.0;
