@@ -1,6 +1,6 @@
 #include "BKVGAmp.h"
 
-#include "MVBKVGLanes.h"
+#include "ChannelLanes.h"
 
 namespace sarvane
 {
@@ -102,18 +102,6 @@ struct LeadChain
     DirectFormLanes<V, BKVGPresence> presence;
     VolumeLanes<V> master;
 };
-
-void configure (OnePole& lowPass, double cutoffHz, float rate) noexcept
-{
-    lowPass.setSampleRate (rate);
-    lowPass.setLowPass (cutoffHz, static_cast<double> (rate));
-}
-
-void prepare (SZBase& stage, float rate) noexcept
-{
-    stage.setSampleRate (rate);
-    stage.update();
-}
 
 } // namespace
 

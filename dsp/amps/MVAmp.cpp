@@ -1,6 +1,6 @@
 #include "MVAmp.h"
 
-#include "MVBKVGLanes.h"
+#include "ChannelLanes.h"
 
 namespace sarvane
 {
@@ -97,18 +97,6 @@ struct LeadChain
     ClipperLanes<V> secondClipper;
     OnePoleLanes<V> output;
 };
-
-void configure (OnePole& lowPass, double cutoffHz, float rate) noexcept
-{
-    lowPass.setSampleRate (rate);
-    lowPass.setLowPass (cutoffHz, static_cast<double> (rate));
-}
-
-void prepare (SZBase& stage, float rate) noexcept
-{
-    stage.setSampleRate (rate);
-    stage.update();
-}
 
 } // namespace
 

@@ -23,7 +23,7 @@ namespace sarvane
     rounding): evaluating the quotient there would divide by a rounded-to-zero 1 − e^(−z) and give
     ±inf for |z| below 1.1e-16, and lose digits just above.
 
-    exp is the inlined fastExp (within two units in the last place of the library function).
+    exp is the inlined fastExp (within three units in the last place of the library function).
     Two channel states. Audio thread (or the owner's preparation). */
 class BiasedClipper final : public CommonBase
 {
@@ -52,8 +52,8 @@ public:
     {
         const double z = v - bias;
         double x;
-        if (std::abs (z) < smallZ)
-            x = 1.0 + z * (0.5 + z * (1.0 / 12.0)) + offset;
+        if (std::abs (z) < seriesThreshold)
+            x = smallZQuotient (z) + offset;
         else
             x = z / (1.0 - fastExp (-z)) + offset;
         return 1.0 - fastExp (-x);
@@ -79,14 +79,22 @@ public:
     double biasState() const noexcept { return biasLowPass.state; }
     double biasStateSecond() const noexcept { return biasLowPass.state2; }
 
+    /** Below this |z| the quotient z / (1 − e^(−z)) is replaced by its series, which is exact to
+        rounding there (the next term is z⁴/720). The per-sample chains use the same threshold. */
+    static constexpr double seriesThreshold = 1e-5;
+
+    /** The series 1 + z/2 + z²/12 of z / (1 − e^(−z)), for |z| below seriesThreshold; for a
+        double or a DoublePair (each lane as the double). */
+    template <typename V>
+    static V smallZQuotient (V z) noexcept
+    {
+        return 1.0 + z * (0.5 + z * (1.0 / 12.0));
+    }
+
     double bias;         ///< c: 0.2 or 2 per use
     double biasCutoffHz; ///< corner of the bias low-pass
     double offset = 0.0; ///< W = c / (1 − e^c)
     OnePole biasLowPass; ///< its state (channel one) and state2 (channel two) are the bias b
-
-private:
-    /** Below this |z| the series is exact to rounding (next term z⁴/720). */
-    static constexpr double smallZ = 1e-5;
 };
 
 } // namespace sarvane

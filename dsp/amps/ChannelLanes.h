@@ -1,11 +1,12 @@
 #pragma once
 
-// Per-sample building blocks of the MV and BKVG channel chains, written once for "lanes": a
-// double for processMono, a DoublePair (left, right) for processStereo. Every operation acts on
-// each lane exactly as the element's own process operation acts on a double, so stereo costs
-// about one mono pass and each stereo channel is bit-identical to a mono run of it. States and
-// coefficients are read from the elements when a block starts and written back when the chain
-// object goes out of scope at its end. Internal to the channel sources; audio thread only.
+// Per-sample building blocks of the amplifier channel chains (JC, MV, BKVG), written once for
+// "lanes": a double for processMono, a DoublePair (left, right) for processStereo. Every operation
+// acts on each lane exactly as the element's own process operation acts on a double, operation for
+// operation, so stereo costs about one mono pass and each stereo channel is bit-identical to a mono
+// run of it. States and coefficients are read from the elements when a block starts and written
+// back when the chain object goes out of scope at its end. Internal to the channel sources; audio
+// thread only (the preparation helpers at the end: the owner's preparation).
 
 #include "elements/BiasedClipper.h"
 #include "elements/FastExp.h"
@@ -73,8 +74,9 @@ struct OnePoleLanes
     V state;
 };
 
-/** A direct-form-I SZ stage (SZBase1x … SZBase4x): its coefficient glide (shared by both lanes,
-    one step per sample, rare) and the per-channel filter with its histories held in locals. */
+/** A direct-form-I SZ stage (SZBase1x … SZBase4x, SZBase4s): its coefficient glide when the form
+    has one (shared by both lanes, one step per sample, rare) and the per-channel filter with its
+    histories held in locals. */
 template <typename V, typename Stage>
 struct DirectFormLanes
 {
@@ -113,15 +115,18 @@ struct DirectFormLanes
 
     V process (V in) noexcept
     {
-        if (stage.stepCount < stage.rampSamples) [[unlikely]] // only while a control change glides in
+        if constexpr (Stage::glides)
         {
-            ++stage.stepCount;
-            for (std::size_t n = 0; n <= order; ++n)
+            if (stage.stepCount < stage.rampSamples) [[unlikely]] // only while a control change glides in
             {
-                stage.currentA[n] += stage.deltaA[n];
-                stage.currentB[n] += stage.deltaB[n];
+                ++stage.stepCount;
+                for (std::size_t n = 0; n <= order; ++n)
+                {
+                    stage.currentA[n] += stage.deltaA[n];
+                    stage.currentB[n] += stage.deltaB[n];
+                }
+                loadCoefficients();
             }
-            loadCoefficients();
         }
         V history = b[1] * x[0] - a[1] * y[0];
         for (std::size_t k = 1; k < order; ++k)
@@ -264,6 +269,7 @@ struct ClipperLanes
         const V z = v - bias;
         // Near z = 0 BiasedClipper::shape uses the series of z / (1 − e^(−z)) instead; |z| below
         // its threshold is rare, so the quotient is computed anyway and replaced where needed.
+        constexpr double smallZ = BiasedClipper::seriesThreshold;
         V x = z / (1.0 - fastExp (-z)) + offset;
         if constexpr (std::is_same_v<V, double>)
         {
@@ -287,10 +293,7 @@ struct ClipperLanes
         return y;
     }
 
-    V series (V z) const noexcept { return 1.0 + z * (0.5 + z * (1.0 / 12.0)) + offset; }
-
-    /** BiasedClipper's threshold for the series (its next term is z⁴/720). */
-    static constexpr double smallZ = 1e-5;
+    V series (V z) const noexcept { return BiasedClipper::smallZQuotient (z) + offset; }
 
     const double bias, offset;
     OnePoleLanes<V> lowPass; ///< its state is the bias b
@@ -374,6 +377,21 @@ inline void processBlock (Module& module, float* left, float* right, int numSamp
         Chain<double> c (module);
         runPipelined<double> (c, left, nullptr, numSamples);
     }
+}
+
+//==============================================================================
+/** Sets a one-pole low-pass (used as x − LP(x) by the chains) to `cutoffHz` at `rate`. */
+inline void configure (OnePole& lowPass, double cutoffHz, float rate) noexcept
+{
+    lowPass.setSampleRate (rate);
+    lowPass.setLowPass (cutoffHz, static_cast<double> (rate));
+}
+
+/** Sets an SZ stage to `rate` and computes its coefficients from its present controls. */
+inline void prepare (SZBase& stage, float rate) noexcept
+{
+    stage.setSampleRate (rate);
+    stage.update();
 }
 
 } // namespace sarvane::chain
