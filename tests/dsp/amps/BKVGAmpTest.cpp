@@ -9,18 +9,6 @@
 using namespace sarvane;
 using namespace sarvane::testing;
 
-namespace
-{
-
-/** Runs `samples` samples of silence (the master glides as with audio). */
-void runSilence (AmpModel& amp, int samples)
-{
-    std::vector<float> x (static_cast<std::size_t> (samples), 0.0f);
-    amp.processMono (x.data(), samples);
-}
-
-} // namespace
-
 TEST (BKVGAmp, MasterGlideTakesTheRampLengthOfTheRate)
 {
     struct Case
@@ -116,9 +104,7 @@ TEST (BKVGAmp, ControlRoutingReachesTheStages)
         BKVGAmpClean clean;
         BKVGAmpLead lead;
         BKVGAmpBase& amp = channel == 0 ? static_cast<BKVGAmpBase&> (clean) : static_cast<BKVGAmpBase&> (lead);
-        const float values[] = { 0.11f, 0.22f, 0.33f, 0.44f, 0.55f, 0.66f };
-        for (std::size_t i = 0; i < std::size (allControls); ++i)
-            amp.setControl (allControls[i], values[i]);
+        setEveryControlDistinctly (amp);
         EXPECT_EQ (amp.gainStage.gain, 0.11f);
         EXPECT_EQ (amp.toneStack.low, 0.22f);
         EXPECT_EQ (amp.toneStack.mid, 0.33f);
@@ -132,22 +118,12 @@ TEST (BKVGAmp, ControlRoutingReachesTheStages)
 namespace
 {
 
-constexpr int goldenLength = 2048;
-
+/** The recorded run, after the lead's first master glide: gain, high and presence change
+    half-way. */
 template <typename Amp>
-std::vector<float> goldenRun (float rate)
+std::vector<float> recordedRun (float rate)
 {
-    Amp amp;
-    amp.setSampleRate (rate);
-    switchIn (amp, rate);
-    runSilence (amp, 8192); // the lead's first master glide
-    auto x = pluck (goldenLength, rate, 0.8);
-    amp.processMono (x.data(), goldenLength / 2);
-    amp.setControl (AmpControl::gain, 0.9f);
-    amp.setControl (AmpControl::high, 0.2f);
-    amp.setControl (AmpControl::presence, 0.9f);
-    amp.processMono (x.data() + goldenLength / 2, goldenLength / 2);
-    return x;
+    return goldenRun<Amp> (rate, { { AmpControl::gain, 0.9f }, { AmpControl::high, 0.2f }, { AmpControl::presence, 0.9f } }, 8192);
 }
 
 } // namespace
@@ -155,8 +131,8 @@ std::vector<float> goldenRun (float rate)
 TEST (BKVGAmpGolden, OutputMatchesTheRecording)
 {
     GoldenFile (SARVANE_AMPS_TEST_DATA "/bkvg_golden.txt")
-        .check ({ { "BKVGAmpClean@44100", goldenRun<BKVGAmpClean> (44100.0f) },
-                  { "BKVGAmpClean@96000", goldenRun<BKVGAmpClean> (96000.0f) },
-                  { "BKVGAmpLead@44100", goldenRun<BKVGAmpLead> (44100.0f) },
-                  { "BKVGAmpLead@96000", goldenRun<BKVGAmpLead> (96000.0f) } });
+        .check ({ { "BKVGAmpClean@44100", recordedRun<BKVGAmpClean> (44100.0f) },
+                  { "BKVGAmpClean@96000", recordedRun<BKVGAmpClean> (96000.0f) },
+                  { "BKVGAmpLead@44100", recordedRun<BKVGAmpLead> (44100.0f) },
+                  { "BKVGAmpLead@96000", recordedRun<BKVGAmpLead> (96000.0f) } });
 }

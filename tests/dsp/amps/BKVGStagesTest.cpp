@@ -11,25 +11,6 @@ using namespace sarvane::testing;
 namespace
 {
 
-constexpr double rate = 48000.0;
-constexpr double testHz[] = { 30.0, 100.0, 300.0, 1000.0, 3000.0, 10000.0 };
-
-/** Gains in dB at testHz, 48 kHz, of the networks evaluated independently from their component
-    values (analog H(jω) at the frequency the bilinear transform maps each test frequency to). */
-struct ResponseCase
-{
-    float a, b, c;
-    double db[6];
-};
-
-template <typename Stage>
-void expectResponse (Stage& stage, const ResponseCase& c, const char* what)
-{
-    stage.setSampleRate (static_cast<float> (rate));
-    for (std::size_t i = 0; i < std::size (testHz); ++i)
-        EXPECT_NEAR (measure::toDb (stageGainAt (stage, testHz[i], rate)), c.db[i], 0.01) << what << " " << c.a << " " << c.b << " " << c.c << " at " << testHz[i] << " Hz";
-}
-
 /** Gain at the Nyquist frequency, where the bilinear transform puts s = ∞: q[N]/p[N] exactly. */
 template <typename Stage>
 double nyquistGain (Stage& stage)
@@ -51,13 +32,13 @@ TEST (BKVGTS, MeasuredResponsesMatchTheNetwork)
 {
     // low, mid, high
     const ResponseCase cases[] = {
-        { 0.5f, 0.5f, 0.5f, { 4.2093, 1.2209, 0.2157, 5.5199, 4.8713, -0.5186 } },
-        { 0, 0, 0, { -1.3502, -4.8855, -8.9625, -13.1549, -20.2092, -30.1276 } },
-        { 1, 1, 1, { 11.8768, 9.9262, 8.8085, 11.1743, 14.1904, 19.4546 } },
-        { 1, 0, 1, { 11.7874, 5.4998, -4.8161, 1.6845, 11.6749, 19.7969 } },
-        { 0, 1, 0, { -1.9423, -2.0065, 1.1646, 3.3214, -2.1977, -12.9963 } },
-        { 0, 0, 1, { -2.2168, -6.2620, -6.7287, 2.8539, 11.8583, 19.8114 } },
-        { 1, 0, 0, { 13.4597, 6.6285, -1.8871, -10.8573, -19.8175, -30.1069 } },
+        { 0.5f, 0.5f, 0.5f, 0, { 4.2093, 1.2209, 0.2157, 5.5199, 4.8713, -0.5186 } },
+        { 0, 0, 0, 0, { -1.3502, -4.8855, -8.9625, -13.1549, -20.2092, -30.1276 } },
+        { 1, 1, 1, 0, { 11.8768, 9.9262, 8.8085, 11.1743, 14.1904, 19.4546 } },
+        { 1, 0, 1, 0, { 11.7874, 5.4998, -4.8161, 1.6845, 11.6749, 19.7969 } },
+        { 0, 1, 0, 0, { -1.9423, -2.0065, 1.1646, 3.3214, -2.1977, -12.9963 } },
+        { 0, 0, 1, 0, { -2.2168, -6.2620, -6.7287, 2.8539, 11.8583, 19.8114 } },
+        { 1, 0, 0, 0, { 13.4597, 6.6285, -1.8871, -10.8573, -19.8175, -30.1069 } },
     };
     for (const auto& c : cases)
     {
@@ -94,9 +75,9 @@ TEST (BKVGTS, InvertsWithTheLowFrequencyGainOfTheNetwork)
 TEST (BKVGGain, MeasuredResponsesMatchTheNetworkAndBlockDc)
 {
     const ResponseCase cases[] = {
-        { 0, 0, 0, { -3.3734, -3.2773, -3.3630, -4.3219, -8.7760, -19.1853 } },
-        { 0.5f, 0, 0, { 3.5930, 12.9784, 20.3969, 23.6222, 24.0656, 24.1190 } },
-        { 1, 0, 0, { 8.6717, 18.9504, 28.2076, 36.3854, 39.3109, 39.8132 } },
+        { 0, 0, 0, 0, { -3.3734, -3.2773, -3.3630, -4.3219, -8.7760, -19.1853 } },
+        { 0.5f, 0, 0, 0, { 3.5930, 12.9784, 20.3969, 23.6222, 24.0656, 24.1190 } },
+        { 1, 0, 0, 0, { 8.6717, 18.9504, 28.2076, 36.3854, 39.3109, 39.8132 } },
     };
     for (const auto& c : cases)
     {
@@ -110,9 +91,9 @@ TEST (BKVGGain, MeasuredResponsesMatchTheNetworkAndBlockDc)
 TEST (BKVGPresence, MeasuredResponsesMatchTheShelf)
 {
     const ResponseCase cases[] = {
-        { 0, 0, 0, { 26.4444, 26.4444, 26.4444, 26.4444, 26.4444, 26.4444 } },
-        { 0.5f, 0, 0, { 26.4446, 26.4471, 26.4690, 26.7046, 28.0902, 30.8130 } },
-        { 1, 0, 0, { 26.4458, 26.4596, 26.5793, 27.7485, 32.6003, 41.5578 } },
+        { 0, 0, 0, 0, { 26.4444, 26.4444, 26.4444, 26.4444, 26.4444, 26.4444 } },
+        { 0.5f, 0, 0, 0, { 26.4446, 26.4471, 26.4690, 26.7046, 28.0902, 30.8130 } },
+        { 1, 0, 0, 0, { 26.4458, 26.4596, 26.5793, 27.7485, 32.6003, 41.5578 } },
     };
     for (const auto& c : cases)
     {
@@ -176,26 +157,11 @@ TEST (BKVGTS, StaysStableAndGlidesCleanlyAtEveryRunningRate)
 {
     for (float r : { 22050.0f, 44100.0f, 96000.0f, 192000.0f, 384000.0f })
     {
-        BKVGTS stage;
-        stage.setSampleRate (r);
-        stage.update();
-        std::uint32_t seed = 7;
-        double peak = 0.0;
-        for (int block = 0; block < 40; ++block)
-        {
-            const float v = static_cast<float> (block % 5) / 4.0f;
-            stage.low = v;
-            stage.mid = 1.0f - v;
-            stage.high = (block % 2) != 0 ? 1.0f : 0.0f;
-            stage.update();
-            for (int n = 0; n < 4096; ++n)
-            {
-                seed = seed * 1664525u + 1013904223u;
-                double x = static_cast<double> (seed >> 8) / 16777216.0 - 0.5;
-                stage.process (x);
-                peak = std::max (peak, std::abs (x));
-            }
-        }
+        const double peak = peakUnderControlSweep<BKVGTS> (r, 7, [] (BKVGTS& stage, float v, int block)
+                                                           {
+                                                               stage.low = v;
+                                                               stage.mid = 1.0f - v;
+                                                               stage.high = (block % 2) != 0 ? 1.0f : 0.0f; });
         EXPECT_TRUE (std::isfinite (peak)) << r;
         EXPECT_LT (peak, 40.0) << r; // the stack's largest gain is about 10 (20 dB)
     }

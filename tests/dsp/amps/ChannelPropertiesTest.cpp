@@ -1,6 +1,7 @@
-// Properties every amplifier channel of the MV and BKVG models keeps.
+// Properties every amplifier channel (JC, MV and BKVG models) keeps.
 #include "ChannelTestSupport.h"
 #include "amps/BKVGAmp.h"
+#include "amps/JCAmp.h"
 #include "amps/MVAmp.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,36 @@ class Channel : public ::testing::Test
 {
 };
 
-using Channels = ::testing::Types<MVAmpClean, MVAmpLead, BKVGAmpClean, BKVGAmpLead>;
+using Channels = ::testing::Types<JCAmpClean, JCAmpLead, MVAmpClean, MVAmpLead, BKVGAmpClean, BKVGAmpLead>;
 TYPED_TEST_SUITE (Channel, Channels);
+
+/** What a channel promises under a loud input and with its master at 0. */
+template <typename Amp>
+struct LoudInputLimits
+{
+    // The clippers bound the output; after the BKVG lead's clipper the presence shelf (up to 201×,
+    // then × 0.1) can still lift the clipped high frequencies about twentyfold.
+    static constexpr float peak = 50.0f;
+    /** The master at 0 silences from the first sample, not only after its glide. */
+    static constexpr bool silentAtOnce = false;
+};
+
+/** The JC master is part of the tone filter and its clipper is the last nonlinearity. */
+struct JCLoudInputLimits
+{
+    static constexpr float peak = 4.0f;
+    static constexpr bool silentAtOnce = true;
+};
+
+template <>
+struct LoudInputLimits<JCAmpClean> : JCLoudInputLimits
+{
+};
+
+template <>
+struct LoudInputLimits<JCAmpLead> : JCLoudInputLimits
+{
+};
 
 } // namespace
 
@@ -116,7 +145,8 @@ TYPED_TEST (Channel, BlockedRunEqualsSampleBySampleRun)
 
 TYPED_TEST (Channel, LoudInputStaysBoundedAndMasterZeroSilences)
 {
-    for (float rate : { 44100.0f, 192000.0f })
+    using Limits = LoudInputLimits<TypeParam>;
+    for (float rate : { 44100.0f, 48000.0f, 192000.0f })
     {
         TypeParam amp;
         switchIn (amp, rate, 1.0f);
@@ -131,16 +161,14 @@ TYPED_TEST (Channel, LoudInputStaysBoundedAndMasterZeroSilences)
             peak = std::max (peak, std::abs (x));
         }
         EXPECT_GT (peak, 0.05f) << rate;
-        // The clippers bound the output; after the BKVG lead's clipper the presence shelf (up to
-        // 201×, then × 0.1) can still lift the clipped high frequencies about twentyfold.
-        EXPECT_LT (peak, 50.0f) << rate;
+        EXPECT_LT (peak, Limits::peak) << rate;
 
         amp.setControl (AmpControl::master, 0.0f);
         amp.reset();
         amp.updateAll();
         amp.processMono (quiet.data(), length);
-        // Zero after the glide of the master (silence from the first sample for filter masters).
-        const auto glide = static_cast<std::size_t> (rampLengthForSampleRate (rate));
+        // Zero after the glide of the master, or from the first sample where promised.
+        const auto glide = Limits::silentAtOnce ? std::size_t{ 0 } : static_cast<std::size_t> (rampLengthForSampleRate (rate));
         for (std::size_t i = glide; i < quiet.size(); ++i)
             ASSERT_EQ (quiet[i], 0.0f) << rate << " sample " << i;
     }

@@ -53,12 +53,8 @@ TEST (MVAmp, ControlRoutingReachesTheStages)
 {
     MVAmpClean clean;
     MVAmpLead lead;
-    const float values[] = { 0.11f, 0.22f, 0.33f, 0.44f, 0.55f, 0.66f };
-    for (std::size_t i = 0; i < std::size (allControls); ++i)
-    {
-        clean.setControl (allControls[i], values[i]);
-        lead.setControl (allControls[i], values[i]);
-    }
+    setEveryControlDistinctly (clean);
+    setEveryControlDistinctly (lead);
     EXPECT_EQ (clean.gainTone.gain, 0.11f);
     EXPECT_EQ (clean.gainTone.low, 0.22f);
     EXPECT_EQ (clean.gainTone.mid, 0.33f);
@@ -77,20 +73,11 @@ TEST (MVAmp, ControlRoutingReachesTheStages)
 namespace
 {
 
-constexpr int goldenLength = 2048;
-
+/** The recorded run: gain, high and low change half-way. */
 template <typename Amp>
-std::vector<float> goldenRun (float rate)
+std::vector<float> recordedRun (float rate)
 {
-    Amp amp;
-    switchIn (amp, rate);
-    auto x = pluck (goldenLength, rate, 0.8);
-    amp.processMono (x.data(), goldenLength / 2);
-    amp.setControl (AmpControl::gain, 0.9f);
-    amp.setControl (AmpControl::high, 0.2f);
-    amp.setControl (AmpControl::low, 0.8f);
-    amp.processMono (x.data() + goldenLength / 2, goldenLength / 2);
-    return x;
+    return goldenRun<Amp> (rate, { { AmpControl::gain, 0.9f }, { AmpControl::high, 0.2f }, { AmpControl::low, 0.8f } });
 }
 
 } // namespace
@@ -98,8 +85,8 @@ std::vector<float> goldenRun (float rate)
 TEST (MVAmpGolden, OutputMatchesTheRecording)
 {
     GoldenFile (SARVANE_AMPS_TEST_DATA "/mv_golden.txt")
-        .check ({ { "MVAmpClean@44100", goldenRun<MVAmpClean> (44100.0f) },
-                  { "MVAmpClean@96000", goldenRun<MVAmpClean> (96000.0f) },
-                  { "MVAmpLead@44100", goldenRun<MVAmpLead> (44100.0f) },
-                  { "MVAmpLead@96000", goldenRun<MVAmpLead> (96000.0f) } });
+        .check ({ { "MVAmpClean@44100", recordedRun<MVAmpClean> (44100.0f) },
+                  { "MVAmpClean@96000", recordedRun<MVAmpClean> (96000.0f) },
+                  { "MVAmpLead@44100", recordedRun<MVAmpLead> (44100.0f) },
+                  { "MVAmpLead@96000", recordedRun<MVAmpLead> (96000.0f) } });
 }

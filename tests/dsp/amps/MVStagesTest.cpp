@@ -8,43 +8,12 @@
 using namespace sarvane;
 using namespace sarvane::testing;
 
-namespace
-{
-
-constexpr double rate = 48000.0;
-constexpr double testHz[] = { 30.0, 100.0, 300.0, 1000.0, 3000.0, 10000.0 };
-constexpr double silent = -1000.0; // the network's numerator vanishes
-
-/** Gains in dB at testHz, 48 kHz, of the networks evaluated independently from their component
-    values (analog H(jω) at the frequency the bilinear transform maps each test frequency to). */
-struct ResponseCase
-{
-    float a, b, c, d;
-    double db[6];
-};
-
-template <typename Stage>
-void expectResponse (Stage& stage, const ResponseCase& c, const char* what)
-{
-    stage.setSampleRate (static_cast<float> (rate));
-    for (std::size_t i = 0; i < std::size (testHz); ++i)
-    {
-        const double g = stageGainAt (stage, testHz[i], rate);
-        if (c.db[i] == silent)
-            EXPECT_EQ (g, 0.0) << what << " at " << testHz[i] << " Hz";
-        else
-            EXPECT_NEAR (measure::toDb (g), c.db[i], 0.01) << what << " " << c.a << " " << c.b << " " << c.c << " " << c.d << " at " << testHz[i] << " Hz";
-    }
-}
-
-} // namespace
-
 TEST (MVCleanGainTS, MeasuredResponsesMatchTheNetwork)
 {
     // gain, low, mid, high
     const ResponseCase cases[] = {
         { 0.5f, 0.5f, 0.5f, 0.5f, { -21.4500, -22.2020, -25.1380, -21.2946, -17.1344, -16.6777 } },
-        { 1, 0, 0, 0, { silent, silent, silent, silent, silent, silent } },
+        { 1, 0, 0, 0, { silentDb, silentDb, silentDb, silentDb, silentDb, silentDb } },
         { 1, 1, 1, 1, { -8.7016, -14.2720, -16.5674, -10.8691, -6.9632, -6.0914 } },
         { 0.2f, 1, 0, 1, { -23.1234, -30.6197, -40.2689, -24.6381, -15.9250, -12.5623 } },
         { 1, 0.5f, 1, 0, { -12.7629, -13.2639, -15.2498, -16.0809, -14.7742, -14.4022 } },
@@ -94,8 +63,8 @@ TEST (MVMasterPresence, MeasuredResponsesMatchTheNetwork)
         { 1, 1, 0, 0, { -7.5745, -6.4361, -6.3201, -6.3067, -6.3056, -6.3054 } },
         { 0.2f, 1, 0, 0, { -19.5453, -19.1284, -19.0897, -19.0853, -19.0849, -19.0849 } },
         { 0.5f, 0, 0, 0, { -13.3243, -12.8915, -13.6623, -18.3774, -26.8143, -38.3799 } },
-        { 0, 0.5f, 0, 0, { silent, silent, silent, silent, silent, silent } },
-        { 0, 1, 0, 0, { silent, silent, silent, silent, silent, silent } },
+        { 0, 0.5f, 0, 0, { silentDb, silentDb, silentDb, silentDb, silentDb, silentDb } },
+        { 0, 1, 0, 0, { silentDb, silentDb, silentDb, silentDb, silentDb, silentDb } },
     };
     for (const auto& c : cases)
     {
@@ -111,7 +80,7 @@ TEST (MVLeadGain, MeasuredResponsesMatchTheNetwork)
     const ResponseCase cases[] = {
         { 1, 0, 0, 0, { -6.6689, -6.4069, -6.3040, -4.8024, -2.9606, -2.4703 } },
         { 0.5f, 0, 0, 0, { -12.6895, -12.4275, -12.3246, -10.8230, -8.9812, -8.4909 } },
-        { 0, 0, 0, 0, { silent, silent, silent, silent, silent, silent } },
+        { 0, 0, 0, 0, { silentDb, silentDb, silentDb, silentDb, silentDb, silentDb } },
     };
     for (const auto& c : cases)
     {
@@ -217,27 +186,12 @@ TEST (MVCleanGainTS, StaysStableAndGlidesCleanlyAtEveryRunningRate)
     // rate (oversampled 192 kHz) they crowd close to z = 1. Sweep the controls while noise runs.
     for (float rate : { 22050.0f, 44100.0f, 96000.0f, 192000.0f, 384000.0f })
     {
-        MVCleanGainTS stage;
-        stage.setSampleRate (rate);
-        stage.update();
-        std::uint32_t seed = 1;
-        double peak = 0.0;
-        for (int block = 0; block < 40; ++block)
-        {
-            const float v = static_cast<float> (block % 5) / 4.0f;
-            stage.gain = v;
-            stage.low = 1.0f - v;
-            stage.high = (block % 2) != 0 ? 1.0f : 0.0f;
-            stage.mid = v * v;
-            stage.update();
-            for (int n = 0; n < 4096; ++n)
-            {
-                seed = seed * 1664525u + 1013904223u;
-                double x = static_cast<double> (seed >> 8) / 16777216.0 - 0.5;
-                stage.process (x);
-                peak = std::max (peak, std::abs (x));
-            }
-        }
+        const double peak = peakUnderControlSweep<MVCleanGainTS> (rate, 1, [] (MVCleanGainTS& stage, float v, int block)
+                                                                  {
+                                                                      stage.gain = v;
+                                                                      stage.low = 1.0f - v;
+                                                                      stage.high = (block % 2) != 0 ? 1.0f : 0.0f;
+                                                                      stage.mid = v * v; });
         EXPECT_TRUE (std::isfinite (peak)) << rate;
         EXPECT_LT (peak, 2.0) << rate;
     }
