@@ -1,114 +1,12 @@
-// Real-time factors of the JC channels: CPU seconds per second of audio at a 48 kHz host rate,
-// blocks of 128, mono and stereo, with the model at the host rate and at twice it ("hiq", with the
-// oversampling filters' cost included). The "rtf" counter is the figure to quote.
+// Real-time factors of the JC channels (see ChannelBench.h).
+#include "ChannelBench.h"
 #include "amps/JCAmp.h"
-#include "elements/AntiAliasFilter.h"
-
-#include <benchmark/benchmark.h>
-
-#include <cmath>
-#include <numbers>
-#include <vector>
-
-using namespace sarvane;
 
 namespace
 {
 
-constexpr double hostRate = 48000.0;
-constexpr int blockSize = 128;
+using namespace sarvane;
 
-/** One second of repeated plucks, so the benchmark sees a realistic level and envelope. */
-std::vector<float> guitarLikeInput()
-{
-    std::vector<float> v (static_cast<std::size_t> (hostRate));
-    for (std::size_t n = 0; n < v.size(); ++n)
-    {
-        const double t = std::fmod (static_cast<double> (n) / hostRate, 0.25);
-        const double w = 2.0 * std::numbers::pi * static_cast<double> (n) / hostRate;
-        v[n] = static_cast<float> (0.5 * std::exp (-t / 0.1) * (std::sin (w * 82.4) + 0.5 * std::sin (w * 164.8) + 0.3 * std::sin (w * 247.2)));
-    }
-    return v;
-}
-
-template <typename Amp>
-void prepare (Amp& amp, double modelRate)
-{
-    amp.setSampleRate (static_cast<float> (modelRate));
-    amp.reset();
-    for (auto c : { AmpControl::low, AmpControl::mid, AmpControl::high, AmpControl::presence, AmpControl::master })
-        amp.setControl (c, 0.5f);
-    amp.setControl (AmpControl::gain, 0.8f);
-    amp.active = true;
-    amp.updateAll();
-}
-
-void reportRealTimeFactor (benchmark::State& state)
-{
-    // Counter value × iterations / CPU time, inverted: CPU seconds per audio second.
-    state.counters["rtf"] = benchmark::Counter (blockSize / hostRate, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-template <typename Amp, bool stereo, bool hiq>
-void BM_JCChannel (benchmark::State& state)
-{
-    const auto input = guitarLikeInput();
-    Amp amp;
-    prepare (amp, hiq ? 2.0 * hostRate : hostRate);
-
-    AntiAliasFilter up, down;
-    for (auto* f : { &up, &down })
-    {
-        f->sampleRate = static_cast<float> (2.0 * hostRate);
-        f->mode = 3;
-        f->update();
-    }
-
-    std::vector<float> left (blockSize), right (blockSize), overLeft (2 * blockSize), overRight (2 * blockSize);
-    std::size_t position = 0;
-    for (auto _ : state)
-    {
-        std::copy_n (input.begin() + static_cast<std::ptrdiff_t> (position), blockSize, left.begin());
-        std::copy_n (input.begin() + static_cast<std::ptrdiff_t> (position), blockSize, right.begin());
-        position = (position + blockSize) % (input.size() - blockSize);
-
-        if constexpr (hiq)
-        {
-            up.upsample2x (left.data(), overLeft.data(), blockSize, AntiAliasFilter::Channel::one);
-            if constexpr (stereo)
-            {
-                up.upsample2x (right.data(), overRight.data(), blockSize, AntiAliasFilter::Channel::two);
-                amp.processStereo (overLeft.data(), overRight.data(), 2 * blockSize);
-                down.downsample2x (overRight.data(), right.data(), blockSize, AntiAliasFilter::Channel::two);
-            }
-            else
-            {
-                amp.processMono (overLeft.data(), 2 * blockSize);
-            }
-            down.downsample2x (overLeft.data(), left.data(), blockSize, AntiAliasFilter::Channel::one);
-        }
-        else if constexpr (stereo)
-        {
-            amp.processStereo (left.data(), right.data(), blockSize);
-        }
-        else
-        {
-            amp.processMono (left.data(), blockSize);
-        }
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
-        benchmark::ClobberMemory();
-    }
-    reportRealTimeFactor (state);
-}
+[[maybe_unused]] const bool registered = bench::registerChannelBenchmarks<JCAmpClean> ("JCAmpClean") && bench::registerChannelBenchmarks<JCAmpLead> ("JCAmpLead");
 
 } // namespace
-
-BENCHMARK (BM_JCChannel<JCAmpClean, false, false>)->Name ("JCAmpClean/mono/48k");
-BENCHMARK (BM_JCChannel<JCAmpClean, true, false>)->Name ("JCAmpClean/stereo/48k");
-BENCHMARK (BM_JCChannel<JCAmpClean, false, true>)->Name ("JCAmpClean/mono/hiq96k");
-BENCHMARK (BM_JCChannel<JCAmpClean, true, true>)->Name ("JCAmpClean/stereo/hiq96k");
-BENCHMARK (BM_JCChannel<JCAmpLead, false, false>)->Name ("JCAmpLead/mono/48k");
-BENCHMARK (BM_JCChannel<JCAmpLead, true, false>)->Name ("JCAmpLead/stereo/48k");
-BENCHMARK (BM_JCChannel<JCAmpLead, false, true>)->Name ("JCAmpLead/mono/hiq96k");
-BENCHMARK (BM_JCChannel<JCAmpLead, true, true>)->Name ("JCAmpLead/stereo/hiq96k");
