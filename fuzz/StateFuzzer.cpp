@@ -9,8 +9,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static const juce::ScopedJuceInitialiser_GUI framework;
-    static TubenwerkSarvaneAudioProcessor processor;
+    // Created once and never destroyed: the framework's own shutdown would otherwise race the
+    // static destructors at exit.
+    static auto* framework = new juce::ScopedJuceInitialiser_GUI();
+    static auto* processorInstance = new TubenwerkSarvaneAudioProcessor();
+    (void) framework;
+    auto& processor = *processorInstance;
 
     if (size > (1u << 20))
         return 0;

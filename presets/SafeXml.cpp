@@ -45,7 +45,11 @@ namespace
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 {
-    if (text.isEmpty() || ! looksSafe (text))
+    // The framework's UTF-8 walker trusts lead bytes and steps past the end of malformed text,
+    // so nothing that is not valid UTF-8 goes further.
+    if (text.isEmpty() || ! juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), static_cast<int> (text.getNumBytesAsUTF8())))
+        return nullptr;
+    if (! looksSafe (text))
         return nullptr;
 
     juce::XmlDocument document (text);

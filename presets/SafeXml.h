@@ -8,8 +8,9 @@ namespace sarvane
 {
 
 /** Parses XML that comes from outside (host state, preset files) without the framework parser's
-    hazards: documents with a DOCTYPE or ENTITY declaration and absurdly deep nesting are refused
-    before parsing, nothing external is ever fetched, and text that ends inside a tag is rejected.
+    hazards: malformed UTF-8, documents with a DOCTYPE or ENTITY declaration and absurdly deep
+    nesting are refused before parsing, nothing external is ever fetched, and text that ends inside
+    a tag is rejected.
     Returns null on any refusal or parse error. Message thread (allocates). */
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text);
 

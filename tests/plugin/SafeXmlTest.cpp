@@ -23,6 +23,10 @@ TEST (SafeXml, RefusesHostileOrBrokenDocuments)
     for (const auto* text : refused)
         EXPECT_EQ (parseUntrustedXml (text), nullptr) << text;
 
+    // Malformed UTF-8 (here in a closing tag) once sent the framework's parser past the text.
+    const char malformed[] = "<a></ \xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xffg>";
+    EXPECT_EQ (parseUntrustedXml (juce::String::fromUTF8 (malformed)), nullptr);
+
     const auto deep = juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000);
     EXPECT_EQ (parseUntrustedXml (deep), nullptr);
 }
