@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     // static destructors at exit.
     static auto* framework = new juce::ScopedJuceInitialiser_GUI();
     static auto* processorInstance = new TubenwerkSarvaneAudioProcessor();
-    (void) framework;
+    (void)framework;
     auto& processor = *processorInstance;
 
     if (size > (1u << 20))
@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     processor.setStateInformation (data, static_cast<int> (size));
     for (int i = 0; i < sarvane::param::count; ++i)
-        (void) processor.getParameterText (i);
+        (void)processor.getParameterText (i);
 
     // The same bytes as a bare document, as a preset file would bring them.
-    (void) sarvane::parseUntrustedXml (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size)));
+    (void)sarvane::parseUntrustedXml (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size)));
     return 0;
 }

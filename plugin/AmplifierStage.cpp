@@ -7,17 +7,17 @@ namespace sarvane
 {
 namespace
 {
-    constexpr float fadeFloor = 1e-15f;
-    constexpr int minScratchSamples = 16384;
+constexpr float fadeFloor = 1e-15f;
+constexpr int minScratchSamples = 16384;
 
-    /** Model index type·3 + channel: 0/1 MV, 3/4 BKVG, 6/7 JC; anything else names no model. */
-    int modelIndex (AmplifierStage::AmpSelection s) noexcept { return s.type * 3 + s.channel; }
+/** Model index type·3 + channel: 0/1 MV, 3/4 BKVG, 6/7 JC; anything else names no model. */
+int modelIndex (AmplifierStage::AmpSelection s) noexcept { return s.type * 3 + s.channel; }
 
-    /** True for the six pairs that name a channel module: types 0 … 2, channels 0 … 1. */
-    bool namesModel (AmplifierStage::AmpSelection s) noexcept { return s.type >= 0 && s.type <= 2 && s.channel >= 0 && s.channel <= 1; }
+/** True for the six pairs that name a channel module: types 0 … 2, channels 0 … 1. */
+bool namesModel (AmplifierStage::AmpSelection s) noexcept { return s.type >= 0 && s.type <= 2 && s.channel >= 0 && s.channel <= 1; }
 
-    constexpr std::array<AmpControl, 6> controlOrder { AmpControl::gain, AmpControl::low, AmpControl::mid,
-                                                       AmpControl::high, AmpControl::presence, AmpControl::master };
+constexpr std::array<AmpControl, 6> controlOrder{ AmpControl::gain, AmpControl::low, AmpControl::mid,
+                                                  AmpControl::high, AmpControl::presence, AmpControl::master };
 } // namespace
 
 AmplifierStage::AmplifierStage (const ValueTable& liveValues, ValueTable& appliedValues)
@@ -49,7 +49,7 @@ std::array<AmpModel*, 6> AmplifierStage::models() noexcept { return { &mvClean, 
 
 AmpModel* AmplifierStage::modelFor (AmpSelection selection) noexcept
 {
-    if (! namesModel (selection))
+    if (!namesModel (selection))
         return nullptr;
     switch (modelIndex (selection))
     {
@@ -221,7 +221,7 @@ void AmplifierStage::runAmplifierStage (float* L, float* R, int n, bool stereo, 
     else
         requestedAmp = noAmp;
 
-    if (! (requestedAmp == targetAmp))
+    if (!(requestedAmp == targetAmp))
     {
         // A new request during a fade restarts it at full weight of the outgoing model.
         ampFadeGain = 1.0f;
@@ -240,7 +240,7 @@ void AmplifierStage::runAmplifierStage (float* L, float* R, int n, bool stereo, 
         }
     }
 
-    if (! ampSwitching)
+    if (!ampSwitching)
         return;
 
     if (auto* incoming = modelFor (targetAmp))

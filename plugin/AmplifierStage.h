@@ -39,7 +39,7 @@ public:
         std::int16_t channel = 3;
         bool operator== (const AmpSelection&) const = default;
     };
-    static constexpr AmpSelection noAmp { 3, 3 };
+    static constexpr AmpSelection noAmp{ 3, 3 };
 
     AmplifierStage (const ValueTable& liveValues, ValueTable& appliedValues);
 

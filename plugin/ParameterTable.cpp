@@ -9,273 +9,273 @@ namespace sarvane
 {
 namespace param
 {
-    using K = Kind;
+using K = Kind;
 
-    const std::array<Info, count> table { {
-        { "bypass", K::switchNonZero, 0, 1.0f },
-        { "inChannel", K::choice, 3, 0.0f },
-        { "inputVol", K::continuous, 0, 0.5f },
-        { "gateOn", K::switchCeil, 0, 0.0f },
-        { "gateThr", K::continuous, 0, 0.0f },
-        { "gateAtt", K::continuous, 0, 0.0f },
-        { "gateDec", K::continuous, 0, 0.0f },
-        { "hiq", K::switchPositive, 0, 0.0f },
-        { "ampOn", K::switchPositive, 0, 1.0f },
-        { "ampType", K::choice, 2, 1.0f },
-        { "ampChannel", K::choice, 1, 0.0f },
-        { "ampGain", K::continuous, 0, 0.185f },
-        { "ampLow", K::continuous, 0, 0.675f },
-        { "ampMid", K::continuous, 0, 0.405f },
-        { "ampHigh", K::continuous, 0, 0.35f },
-        { "ampPresence", K::continuous, 0, 0.185f },
-        { "ampMaster", K::continuous, 0, 0.495f },
-        { "fxOn", K::switchExactOne, 0, 1.0f },
-        { "fxSync", K::switchExactOne, 0, 0.0f },
-        { "fxSpeed", K::continuous, 0, 0.0f },
-        { "fxDepth", K::continuous, 0, 0.0f },
-        { "fxReverb", K::continuous, 0, 0.355f },
-        { "cabIrType", K::switchCeil, 0, 0.0f },
-        { "cabOn1", K::switchCeil, 0, 1.0f },
-        { "cabType1", K::choice, 4, 0.25f },
-        { "micType1", K::choice, 3, 0.0f },
-        { "micAngle1", K::switchCeil, 0, 0.0f },
-        { "mixAxis1", K::continuous, 0, 0.21875f },
-        { "micDistance1", K::continuous, 0, 0.0f },
-        { "micPhase1", K::switchCeil, 0, 0.0f },
-        { "micVol1", K::continuous, 0, 0.5f },
-        { "micPan1", K::continuous, 0, 0.0f },
-        { "cabOn2", K::switchCeil, 0, 1.0f },
-        { "cabType2", K::choice, 4, 0.75f },
-        { "micType2", K::choice, 3, 1.0f },
-        { "micAngle2", K::switchCeil, 0, 1.0f },
-        { "mixAxis2", K::continuous, 0, 0.79167f },
-        { "micDistance2", K::continuous, 0, 0.0f },
-        { "micPhase2", K::switchCeil, 0, 0.0f },
-        { "micVol2", K::continuous, 0, 0.5f },
-        { "micPan2", K::continuous, 0, 1.0f },
-        { "micRatio", K::continuous, 0, 0.5f },
-        { "outputVol", K::continuous, 0, 0.5f },
-        { "limiterOn", K::switchCeil, 0, 0.0f },
-        { "autoResample", K::switchPositive, 0, 0.0f },
-    } };
+const std::array<Info, count> table{ {
+    { "bypass", K::switchNonZero, 0, 1.0f },
+    { "inChannel", K::choice, 3, 0.0f },
+    { "inputVol", K::continuous, 0, 0.5f },
+    { "gateOn", K::switchCeil, 0, 0.0f },
+    { "gateThr", K::continuous, 0, 0.0f },
+    { "gateAtt", K::continuous, 0, 0.0f },
+    { "gateDec", K::continuous, 0, 0.0f },
+    { "hiq", K::switchPositive, 0, 0.0f },
+    { "ampOn", K::switchPositive, 0, 1.0f },
+    { "ampType", K::choice, 2, 1.0f },
+    { "ampChannel", K::choice, 1, 0.0f },
+    { "ampGain", K::continuous, 0, 0.185f },
+    { "ampLow", K::continuous, 0, 0.675f },
+    { "ampMid", K::continuous, 0, 0.405f },
+    { "ampHigh", K::continuous, 0, 0.35f },
+    { "ampPresence", K::continuous, 0, 0.185f },
+    { "ampMaster", K::continuous, 0, 0.495f },
+    { "fxOn", K::switchExactOne, 0, 1.0f },
+    { "fxSync", K::switchExactOne, 0, 0.0f },
+    { "fxSpeed", K::continuous, 0, 0.0f },
+    { "fxDepth", K::continuous, 0, 0.0f },
+    { "fxReverb", K::continuous, 0, 0.355f },
+    { "cabIrType", K::switchCeil, 0, 0.0f },
+    { "cabOn1", K::switchCeil, 0, 1.0f },
+    { "cabType1", K::choice, 4, 0.25f },
+    { "micType1", K::choice, 3, 0.0f },
+    { "micAngle1", K::switchCeil, 0, 0.0f },
+    { "mixAxis1", K::continuous, 0, 0.21875f },
+    { "micDistance1", K::continuous, 0, 0.0f },
+    { "micPhase1", K::switchCeil, 0, 0.0f },
+    { "micVol1", K::continuous, 0, 0.5f },
+    { "micPan1", K::continuous, 0, 0.0f },
+    { "cabOn2", K::switchCeil, 0, 1.0f },
+    { "cabType2", K::choice, 4, 0.75f },
+    { "micType2", K::choice, 3, 1.0f },
+    { "micAngle2", K::switchCeil, 0, 1.0f },
+    { "mixAxis2", K::continuous, 0, 0.79167f },
+    { "micDistance2", K::continuous, 0, 0.0f },
+    { "micPhase2", K::switchCeil, 0, 0.0f },
+    { "micVol2", K::continuous, 0, 0.5f },
+    { "micPan2", K::continuous, 0, 1.0f },
+    { "micRatio", K::continuous, 0, 0.5f },
+    { "outputVol", K::continuous, 0, 0.5f },
+    { "limiterOn", K::switchCeil, 0, 0.0f },
+    { "autoResample", K::switchPositive, 0, 0.0f },
+} };
 
-    int indexOf (std::string_view identifier) noexcept
+int indexOf (std::string_view identifier) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        if (table[static_cast<size_t> (i)].identifier == identifier)
+            return i;
+    return -1;
+}
+
+static int toInt16 (float x) noexcept
+{
+    if (std::isnan (x))
+        return 0;
+    constexpr float lo = std::numeric_limits<std::int16_t>::min();
+    constexpr float hi = std::numeric_limits<std::int16_t>::max();
+    return static_cast<std::int16_t> (std::clamp (x, lo, hi));
+}
+
+int decodeChoice (float v, int scale) noexcept
+{
+    const float product = static_cast<float> (scale) * v;
+    return toInt16 (std::ceil (product));
+}
+
+int ceilToInt (float v) noexcept { return toInt16 (std::ceil (v)); }
+
+bool decodeSwitch (Kind kind, float v) noexcept
+{
+    switch (kind)
     {
-        for (int i = 0; i < count; ++i)
-            if (table[static_cast<size_t> (i)].identifier == identifier)
-                return i;
-        return -1;
+        case Kind::switchNonZero:
+            return v != 0.0f;
+        case Kind::switchPositive:
+            return v > 0.0f;
+        case Kind::switchCeil:
+            return ceilToInt (v) > 0;
+        case Kind::switchExactOne:
+            return v == 1.0f;
+        case Kind::choice:
+        case Kind::continuous:
+            break;
     }
+    return v != 0.0f;
+}
 
-    static int toInt16 (float x) noexcept
+int syncedNoteIndex (float v) noexcept
+{
+    // Seventeen intervals [n/17, (n+1)/17), the last one closed at 1; the thresholds are the
+    // single-precision quotients.
+    int n = 0;
+    while (n < 16 && v >= static_cast<float> (n + 1) / 17.0f)
+        ++n;
+    return n;
+}
+
+std::string_view syncedNoteName (int noteIndex) noexcept
+{
+    static constexpr std::array<std::string_view, 17> names{ "2/1", "1/1", "1/2D", "1/2", "1/2T", "1/4D", "1/4", "1/4T", "1/8D",
+                                                             "1/8", "1/8T", "1/16D", "1/16", "1/16T", "1/32D", "1/32", "1/32T" };
+    return names[static_cast<size_t> (std::clamp (noteIndex, 0, 16))];
+}
+
+std::string_view cabinetName (int choiceIndex) noexcept
+{
+    switch (choiceIndex)
     {
-        if (std::isnan (x))
-            return 0;
-        constexpr float lo = std::numeric_limits<std::int16_t>::min();
-        constexpr float hi = std::numeric_limits<std::int16_t>::max();
-        return static_cast<std::int16_t> (std::clamp (x, lo, hi));
+        case 0:
+            return "Black Tolex (2 x 12)";
+        case 1:
+            return "Red Tolex(1 x 12)";
+        case 2:
+            return "Blonde Vintage (1 x 10)";
+        case 3:
+            return "Iron Grill (1 x 10)";
+        default:
+            return "Cloth Grill (1 x 8)";
     }
+}
 
-    int decodeChoice (float v, int scale) noexcept
+std::string_view microphoneName (int choiceIndex) noexcept
+{
+    switch (choiceIndex)
     {
-        const float product = static_cast<float> (scale) * v;
-        return toInt16 (std::ceil (product));
+        case 0:
+            return "Dynamic 57";
+        case 1:
+            return "Dynamic 441";
+        case 2:
+            return "Condenser 1";
+        default:
+            return "Ribbon 1";
     }
+}
 
-    int ceilToInt (float v) noexcept { return toInt16 (std::ceil (v)); }
+static std::string tenths (float v) { return formatFixed (10.0f * v, 2); }
 
-    bool decodeSwitch (Kind kind, float v) noexcept
+static std::string onOff (float v) { return v != 0.0f ? "On" : "Off"; }
+
+static int truncated (float x) noexcept { return static_cast<int> (std::clamp (x, -1.0e9f, 1.0e9f)); }
+
+std::string displayText (int index, float v, float fxSyncValue)
+{
+    switch (index)
     {
-        switch (kind)
+        case bypass:
+        case gateOn:
+        case hiq:
+        case ampOn:
+        case fxOn:
+        case fxSync:
+        case cabOn1:
+        case micPhase1:
+        case cabOn2:
+        case micPhase2:
+        case limiterOn:
+        case autoResample:
+            return onOff (v);
+
+        case inChannel:
+            switch (decodeChoice (v, 3))
+            {
+                case 0:
+                    return "Input L";
+                case 1:
+                    return "Input R";
+                case 2:
+                    return "Sum L + R";
+                default:
+                    return "Stereo";
+            }
+
+        case inputVol:
+        case ampGain:
+        case ampLow:
+        case ampMid:
+        case ampHigh:
+        case ampPresence:
+        case ampMaster:
+        case fxDepth:
+        case fxReverb:
+        case micDistance1:
+        case micVol1:
+        case micDistance2:
+        case micVol2:
+        case outputVol:
+            return tenths (v);
+
+        case gateThr:
         {
-            case Kind::switchNonZero:
-                return v != 0.0f;
-            case Kind::switchPositive:
-                return v > 0.0f;
-            case Kind::switchCeil:
-                return ceilToInt (v) > 0;
-            case Kind::switchExactOne:
-                return v == 1.0f;
-            case Kind::choice:
-            case Kind::continuous:
-                break;
+            if (v == 0.0f)
+                return "inf";
+            const float decibels = std::log (v * v * v) * 8.685889f;
+            return formatShort (decibels);
         }
-        return v != 0.0f;
-    }
 
-    int syncedNoteIndex (float v) noexcept
-    {
-        // Seventeen intervals [n/17, (n+1)/17), the last one closed at 1; the thresholds are the
-        // single-precision quotients.
-        int n = 0;
-        while (n < 16 && v >= static_cast<float> (n + 1) / 17.0f)
-            ++n;
-        return n;
-    }
+        case gateAtt:
+            return formatFixed (99.0f * v + 1.0f, 2);
 
-    std::string_view syncedNoteName (int noteIndex) noexcept
-    {
-        static constexpr std::array<std::string_view, 17> names { "2/1", "1/1", "1/2D", "1/2", "1/2T", "1/4D", "1/4", "1/4T", "1/8D",
-                                                                   "1/8", "1/8T", "1/16D", "1/16", "1/16T", "1/32D", "1/32", "1/32T" };
-        return names[static_cast<size_t> (std::clamp (noteIndex, 0, 16))];
-    }
+        case gateDec:
+            return formatFixed (999.0f * v + 1.0f, 2);
 
-    std::string_view cabinetName (int choiceIndex) noexcept
-    {
-        switch (choiceIndex)
-        {
-            case 0:
-                return "Black Tolex (2 x 12)";
-            case 1:
-                return "Red Tolex(1 x 12)";
-            case 2:
-                return "Blonde Vintage (1 x 10)";
-            case 3:
-                return "Iron Grill (1 x 10)";
-            default:
-                return "Cloth Grill (1 x 8)";
-        }
-    }
+        case ampType:
+            switch (decodeChoice (v, 2))
+            {
+                case 0:
+                    return "A";
+                case 1:
+                    return "B";
+                default:
+                    return "C";
+            }
 
-    std::string_view microphoneName (int choiceIndex) noexcept
-    {
-        switch (choiceIndex)
-        {
-            case 0:
-                return "Dynamic 57";
-            case 1:
-                return "Dynamic 441";
-            case 2:
-                return "Condenser 1";
-            default:
-                return "Ribbon 1";
-        }
-    }
+        case ampChannel:
+            return ceilToInt (v) != 0 ? "Drive" : "Clean";
 
-    static std::string tenths (float v) { return formatFixed (10.0f * v, 2); }
-
-    static std::string onOff (float v) { return v != 0.0f ? "On" : "Off"; }
-
-    static int truncated (float x) noexcept { return static_cast<int> (std::clamp (x, -1.0e9f, 1.0e9f)); }
-
-    std::string displayText (int index, float v, float fxSyncValue)
-    {
-        switch (index)
-        {
-            case bypass:
-            case gateOn:
-            case hiq:
-            case ampOn:
-            case fxOn:
-            case fxSync:
-            case cabOn1:
-            case micPhase1:
-            case cabOn2:
-            case micPhase2:
-            case limiterOn:
-            case autoResample:
-                return onOff (v);
-
-            case inChannel:
-                switch (decodeChoice (v, 3))
-                {
-                    case 0:
-                        return "Input L";
-                    case 1:
-                        return "Input R";
-                    case 2:
-                        return "Sum L + R";
-                    default:
-                        return "Stereo";
-                }
-
-            case inputVol:
-            case ampGain:
-            case ampLow:
-            case ampMid:
-            case ampHigh:
-            case ampPresence:
-            case ampMaster:
-            case fxDepth:
-            case fxReverb:
-            case micDistance1:
-            case micVol1:
-            case micDistance2:
-            case micVol2:
-            case outputVol:
+        case fxSpeed:
+            if (fxSyncValue == 0.0f)
                 return tenths (v);
+            return std::string (syncedNoteName (syncedNoteIndex (v)));
 
-            case gateThr:
-            {
-                if (v == 0.0f)
-                    return "inf";
-                const float decibels = std::log (v * v * v) * 8.685889f;
-                return formatShort (decibels);
-            }
+        case cabIrType:
+            return v != 0.0f ? "Stereo" : "Mono";
 
-            case gateAtt:
-                return formatFixed (99.0f * v + 1.0f, 2);
+        case cabType1:
+        case cabType2:
+            return std::string (cabinetName (decodeChoice (v, 4)));
 
-            case gateDec:
-                return formatFixed (999.0f * v + 1.0f, 2);
+        case micType1:
+        case micType2:
+            return std::string (microphoneName (decodeChoice (v, 3)));
 
-            case ampType:
-                switch (decodeChoice (v, 2))
-                {
-                    case 0:
-                        return "A";
-                    case 1:
-                        return "B";
-                    default:
-                        return "C";
-                }
+        case micAngle1:
+        case micAngle2:
+            return ceilToInt (v) != 0 ? "Angled" : "Straight";
 
-            case ampChannel:
-                return ceilToInt (v) != 0 ? "Drive" : "Clean";
-
-            case fxSpeed:
-                if (fxSyncValue == 0.0f)
-                    return tenths (v);
-                return std::string (syncedNoteName (syncedNoteIndex (v)));
-
-            case cabIrType:
-                return v != 0.0f ? "Stereo" : "Mono";
-
-            case cabType1:
-            case cabType2:
-                return std::string (cabinetName (decodeChoice (v, 4)));
-
-            case micType1:
-            case micType2:
-                return std::string (microphoneName (decodeChoice (v, 3)));
-
-            case micAngle1:
-            case micAngle2:
-                return ceilToInt (v) != 0 ? "Angled" : "Straight";
-
-            case mixAxis1:
-            case mixAxis2:
-            {
-                const int edge = truncated (std::abs (2.0f * v - 1.0f) * 100.0f);
-                const int cap = 100 - edge;
-                return "Cap: " + std::to_string (cap) + "%, Edge: " + std::to_string (edge) + "%";
-            }
-
-            case micPan1:
-            case micPan2:
-            {
-                const int right = truncated (100.0f * v);
-                const int left = truncated (100.0f * (1.0f - v));
-                return "L: " + std::to_string (left) + "%, R: " + std::to_string (right) + "%";
-            }
-
-            case micRatio:
-                return "A: " + formatFixed (100.0f * (1.0f - v), 2) + "%, B: " + formatFixed (100.0f * v, 2) + "%";
-
-            default:
-                return {};
+        case mixAxis1:
+        case mixAxis2:
+        {
+            const int edge = truncated (std::abs (2.0f * v - 1.0f) * 100.0f);
+            const int cap = 100 - edge;
+            return "Cap: " + std::to_string (cap) + "%, Edge: " + std::to_string (edge) + "%";
         }
+
+        case micPan1:
+        case micPan2:
+        {
+            const int right = truncated (100.0f * v);
+            const int left = truncated (100.0f * (1.0f - v));
+            return "L: " + std::to_string (left) + "%, R: " + std::to_string (right) + "%";
+        }
+
+        case micRatio:
+            return "A: " + formatFixed (100.0f * (1.0f - v), 2) + "%, B: " + formatFixed (100.0f * v, 2) + "%";
+
+        default:
+            return {};
     }
+}
 } // namespace param
 
 std::string formatFixed (double x, int decimals)

@@ -23,27 +23,48 @@ int cabinetControlIndex (int index) noexcept
 {
     switch (index)
     {
-        case param::cabIrType: return 1;
-        case param::cabOn1: return 2;
-        case param::cabType1: return 3;
-        case param::micType1: return 4;
-        case param::micPhase1: return 5;
-        case param::micAngle1: return 6;
-        case param::mixAxis1: return 7;
-        case param::micDistance1: return 8;
-        case param::micPan1: return 9;
-        case param::micVol1: return 10;
-        case param::cabOn2: return 11;
-        case param::cabType2: return 12;
-        case param::micType2: return 13;
-        case param::micPhase2: return 14;
-        case param::micAngle2: return 15;
-        case param::mixAxis2: return 16;
-        case param::micDistance2: return 17;
-        case param::micPan2: return 18;
-        case param::micVol2: return 19;
-        case param::micRatio: return 20;
-        default: return 0;
+        case param::cabIrType:
+            return 1;
+        case param::cabOn1:
+            return 2;
+        case param::cabType1:
+            return 3;
+        case param::micType1:
+            return 4;
+        case param::micPhase1:
+            return 5;
+        case param::micAngle1:
+            return 6;
+        case param::mixAxis1:
+            return 7;
+        case param::micDistance1:
+            return 8;
+        case param::micPan1:
+            return 9;
+        case param::micVol1:
+            return 10;
+        case param::cabOn2:
+            return 11;
+        case param::cabType2:
+            return 12;
+        case param::micType2:
+            return 13;
+        case param::micPhase2:
+            return 14;
+        case param::micAngle2:
+            return 15;
+        case param::mixAxis2:
+            return 16;
+        case param::micDistance2:
+            return 17;
+        case param::micPan2:
+            return 18;
+        case param::micVol2:
+            return 19;
+        case param::micRatio:
+            return 20;
+        default:
+            return 0;
     }
 }
 
@@ -97,7 +118,7 @@ juce::AudioProcessorEditor* TubenwerkSarvaneAudioProcessor::createEditor()
 
 const juce::String TubenwerkSarvaneAudioProcessor::getParameterName (int index)
 {
-    if (! param::isValidIndex (index))
+    if (!param::isValidIndex (index))
         return {};
     const auto id = param::table[static_cast<size_t> (index)].identifier;
     return juce::String (id.data(), id.size());
@@ -105,7 +126,7 @@ const juce::String TubenwerkSarvaneAudioProcessor::getParameterName (int index)
 
 float TubenwerkSarvaneAudioProcessor::getParameter (int index)
 {
-    if (! param::isValidIndex (index))
+    if (!param::isValidIndex (index))
         return 0.0f;
     return currentPresetSlot().active().values[static_cast<size_t> (index)].load (std::memory_order_relaxed);
 }
@@ -117,14 +138,14 @@ float TubenwerkSarvaneAudioProcessor::getParameterDefaultValue (int index)
 
 const juce::String TubenwerkSarvaneAudioProcessor::getParameterText (int index)
 {
-    if (! param::isValidIndex (index))
+    if (!param::isValidIndex (index))
         return {};
     return parameterTextForValue (index, live (index));
 }
 
 juce::String TubenwerkSarvaneAudioProcessor::parameterTextForValue (int index, float value) const
 {
-    if (! param::isValidIndex (index))
+    if (!param::isValidIndex (index))
         return {};
     return juce::String (param::displayText (index, value, live (param::fxSync)));
 }
@@ -141,7 +162,7 @@ float TubenwerkSarvaneAudioProcessor::appliedValue (int index) const noexcept
 
 void TubenwerkSarvaneAudioProcessor::setParameter (int index, float value)
 {
-    if (! param::isValidIndex (index))
+    if (!param::isValidIndex (index))
         return;
 
     currentPresetSlot().active().values[static_cast<size_t> (index)].store (value, std::memory_order_relaxed);
@@ -152,7 +173,7 @@ void TubenwerkSarvaneAudioProcessor::setParameter (int index, float value)
 
 void TubenwerkSarvaneAudioProcessor::setParameterNotifyingHost (int index, float value)
 {
-    if (! param::isValidIndex (index))
+    if (!param::isValidIndex (index))
         return;
     setParameter (index, value);
     getParameters()[index]->sendValueChangedMessageToListeners (value);
@@ -262,7 +283,7 @@ void TubenwerkSarvaneAudioProcessor::getStateInformation (juce::MemoryBlock& des
 void TubenwerkSarvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto state = parseStateEnvelope (data, sizeInBytes);
-    if (state == nullptr || ! state->hasTagName ("sarvaneState"))
+    if (state == nullptr || !state->hasTagName ("sarvaneState"))
         return;
 
     const int program = state->getIntAttribute ("program", -1);
@@ -273,7 +294,7 @@ void TubenwerkSarvaneAudioProcessor::setStateInformation (const void* data, int 
     for (int i = 0; i < param::count; ++i)
     {
         const auto name = getParameterName (i);
-        if (! state->hasAttribute (name))
+        if (!state->hasAttribute (name))
             continue;
         const auto v = static_cast<float> (state->getDoubleAttribute (name));
         if (std::isfinite (v))
@@ -410,7 +431,7 @@ void TubenwerkSarvaneAudioProcessor::applyAllSettings()
         std::fill (lastIrPath.begin(), lastIrPath.end(), '\0');
         if (path.size() < lastIrPath.size())
             std::memcpy (lastIrPath.data(), path.data(), path.size());
-        irActive.store (! path.empty(), std::memory_order_relaxed);
+        irActive.store (!path.empty(), std::memory_order_relaxed);
     }
 
     // 8. Output.
@@ -477,7 +498,7 @@ void TubenwerkSarvaneAudioProcessor::timerCallback()
     // 2. User impulse-response path or resampling switch changed.
     const auto path = currentIrPath().toStdString();
     const bool pathFits = path.size() < lastIrPath.size();
-    const bool pathChanged = ! pathFits || std::strncmp (path.c_str(), lastIrPath.data(), lastIrPath.size()) != 0;
+    const bool pathChanged = !pathFits || std::strncmp (path.c_str(), lastIrPath.data(), lastIrPath.size()) != 0;
     if (pathChanged || live (param::autoResample) != applied (param::autoResample))
     {
         setApplied (param::autoResample, live (param::autoResample));
@@ -488,7 +509,7 @@ void TubenwerkSarvaneAudioProcessor::timerCallback()
     }
 
     // 3.
-    irActive.store (! path.empty(), std::memory_order_relaxed);
+    irActive.store (!path.empty(), std::memory_order_relaxed);
 }
 
 //==================================================================================================
@@ -644,7 +665,7 @@ void TubenwerkSarvaneAudioProcessor::processChunk (float* L, float* R, int n, bo
 
     // 8. Cabinet and user impulse response (join here).
     bool st = stereo;
-    if (! st && applied (param::cabIrType) > 0.0f && stereoOut)
+    if (!st && applied (param::cabIrType) > 0.0f && stereoOut)
     {
         std::copy (L, L + n, R);
         st = true;

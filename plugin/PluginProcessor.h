@@ -19,24 +19,24 @@ namespace sarvane
 /** Identity shown to hosts. */
 namespace identity
 {
-    inline constexpr const char* name = "Tubenwerk Sarvane";
-    inline constexpr const char* vendor = "Ostrel";
-    inline constexpr const char* version = "1.1.3";
+inline constexpr const char* name = "Tubenwerk Sarvane";
+inline constexpr const char* vendor = "Ostrel";
+inline constexpr const char* version = "1.1.3";
 } // namespace identity
 
 /** One-shot flags that tell the editor what to re-read; raised by the processor and the editor,
     cleared by the editor's timer. */
 struct UiRefreshFlags
 {
-    std::atomic<bool> refreshPresetName { false };
-    std::atomic<bool> refreshAll { false };
-    std::atomic<bool> refreshChannel { false };
-    std::atomic<bool> refreshCab1 { false };
-    std::atomic<bool> refreshCab2 { false };
-    std::atomic<bool> refreshMonoStereo { false };
-    std::atomic<bool> refreshMic1 { false };
-    std::atomic<bool> refreshMic2 { false };
-    std::atomic<bool> refreshIrName { false };
+    std::atomic<bool> refreshPresetName{ false };
+    std::atomic<bool> refreshAll{ false };
+    std::atomic<bool> refreshChannel{ false };
+    std::atomic<bool> refreshCab1{ false };
+    std::atomic<bool> refreshCab2{ false };
+    std::atomic<bool> refreshMonoStereo{ false };
+    std::atomic<bool> refreshMic1{ false };
+    std::atomic<bool> refreshMic2{ false };
+    std::atomic<bool> refreshIrName{ false };
 };
 } // namespace sarvane
 
@@ -46,8 +46,7 @@ struct UiRefreshFlags
     timer, the program and state calls and the editor run on the message thread; setParameter may
     come from any thread. Every value that crosses threads is an atomic; the audio thread never
     allocates, locks or waits. */
-class TubenwerkSarvaneAudioProcessor final : public juce::AudioProcessor
-    , private juce::Timer
+class TubenwerkSarvaneAudioProcessor final : public juce::AudioProcessor, private juce::Timer
 {
 public:
     static constexpr int numPrograms = 24;
@@ -117,7 +116,7 @@ public:
     float liveValue (int index) const noexcept;
     float appliedValue (int index) const noexcept;
 
-    std::atomic<bool> cabPanelShown { true };
+    std::atomic<bool> cabPanelShown{ true };
     sarvane::UiRefreshFlags uiRefreshFlags;
 
     /** Largest block the chain takes in one piece; longer host blocks are processed in pieces. */
@@ -148,32 +147,32 @@ private:
 
     //==============================================================================================
     std::array<sarvane::PresetSlot, numPrograms> slots;
-    std::atomic<int> currentSlot { 0 };
+    std::atomic<int> currentSlot{ 0 };
     std::array<std::atomic<float>, sarvane::param::count> liveValues;
     std::array<std::atomic<float>, sarvane::param::count> appliedValues;
 
     // Input gain and meter (audio thread, but for the flag).
     sarvane::GainRamp inputRamp;
-    std::atomic<bool> inputGainChanged { false };
+    std::atomic<bool> inputGainChanged{ false };
     float meterDecay = 1.0f;
     float meterLevel = 0.0f;
-    std::atomic<float> inputMeterLevel { 0.0f };
+    std::atomic<float> inputMeterLevel{ 0.0f };
 
     sarvane::NoiseGate2 gate;
-    sarvane::AmplifierStage amplifier { liveValues, appliedValues };
+    sarvane::AmplifierStage amplifier{ liveValues, appliedValues };
     sarvane::Tremolo tremolo;
     float lastTempo = 120.0f; ///< the host tempo last handed to the tremolo
 
     // Cabinet and user impulse response.
-    std::atomic<bool> cabinetDirty { false };
+    std::atomic<bool> cabinetDirty{ false };
     static constexpr size_t irPathCapacity = 260;
-    std::array<char, irPathCapacity> lastIrPath {};
-    std::atomic<bool> irActive { false };
+    std::array<char, irPathCapacity> lastIrPath{};
+    std::atomic<bool> irActive{ false };
 
     // Output gain and clip indicator.
     sarvane::GainRamp outputRamp;
-    std::atomic<bool> outputGainChanged { false };
-    std::atomic<float> outputClipLevel { 0.0f };
+    std::atomic<bool> outputGainChanged{ false };
+    std::atomic<float> outputClipLevel{ 0.0f };
     float clipHoldSeconds = 1.0f;
     float blockSeconds = 0.0f;
 

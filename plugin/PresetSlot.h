@@ -63,7 +63,7 @@ struct PresetSlot
     /** `activeChannel` clamped to 0 … 1, so a stray value can never index past the pair. */
     int activeIndex() const noexcept { return activeChannel.load (std::memory_order_relaxed) == 1 ? 1 : 0; }
 
-    std::atomic<int> activeChannel { 0 };   ///< 0 = channel A, 1 = channel B
+    std::atomic<int> activeChannel{ 0 };    ///< 0 = channel A, 1 = channel B
     std::array<juce::String, 2> presetName; ///< file name relative to the user preset folder, per channel
     std::array<PresetChannel, 2> channel;
 };

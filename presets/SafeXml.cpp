@@ -4,52 +4,52 @@ namespace sarvane
 {
 namespace
 {
-    constexpr juce::uint32 stateEnvelopeMagic = 0x21324356;
+constexpr juce::uint32 stateEnvelopeMagic = 0x21324356;
 
-    /** Scans the text for declarations and measures element depth without parsing it. */
-    bool looksSafe (const juce::String& text)
+/** Scans the text for declarations and measures element depth without parsing it. */
+bool looksSafe (const juce::String& text)
+{
+    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        return false;
+
+    int depth = 0;
+    auto p = text.getCharPointer();
+    while (!p.isEmpty())
     {
-        if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        const auto c = p.getAndAdvance();
+        if (c != '<')
+            continue;
+
+        const auto next = *p;
+        if (next == '!' || next == '?')
+            continue; // declarations, comments and CDATA do not nest
+
+        // Every tag must close with '>' before the text ends.
+        auto q = p;
+        juce::juce_wchar previous = 0;
+        while (!q.isEmpty() && *q != '>')
+            previous = q.getAndAdvance();
+        if (q.isEmpty())
             return false;
 
-        int depth = 0;
-        auto p = text.getCharPointer();
-        while (! p.isEmpty())
-        {
-            const auto c = p.getAndAdvance();
-            if (c != '<')
-                continue;
-
-            const auto next = *p;
-            if (next == '!' || next == '?')
-                continue; // declarations, comments and CDATA do not nest
-
-            // Every tag must close with '>' before the text ends.
-            auto q = p;
-            juce::juce_wchar previous = 0;
-            while (! q.isEmpty() && *q != '>')
-                previous = q.getAndAdvance();
-            if (q.isEmpty())
-                return false;
-
-            if (next == '/')
-                --depth;
-            else if (previous != '/')
-                ++depth; // "<a/>" closes itself
-            if (depth > maxUntrustedXmlDepth || depth < 0)
-                return false;
-        }
-        return depth == 0;
+        if (next == '/')
+            --depth;
+        else if (previous != '/')
+            ++depth; // "<a/>" closes itself
+        if (depth > maxUntrustedXmlDepth || depth < 0)
+            return false;
     }
+    return depth == 0;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 {
     // The framework's UTF-8 walker trusts lead bytes and steps past the end of malformed text,
     // so nothing that is not valid UTF-8 goes further.
-    if (text.isEmpty() || ! juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), static_cast<int> (text.getNumBytesAsUTF8())))
+    if (text.isEmpty() || !juce::CharPointer_UTF8::isValidString (text.toRawUTF8(), static_cast<int> (text.getNumBytesAsUTF8())))
         return nullptr;
-    if (! looksSafe (text))
+    if (!looksSafe (text))
         return nullptr;
 
     juce::XmlDocument document (text);

@@ -8,6 +8,7 @@ packages=(
     lv2-dev lilv-utils       # LV2 headers for the LV2 wrapper; lv2info to check the bundle
     libgtest-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev   # libFuzzer and the sanitizer runtimes
+    clang-format                  # the formatting check
 )
 
 missing=()

@@ -34,8 +34,7 @@ void processorRealTimeFactor (benchmark::State& state)
     const int sourceLength = static_cast<int> (rate) / block * block;
     std::vector<float> source (static_cast<size_t> (sourceLength));
     for (int i = 0; i < sourceLength; ++i)
-        source[static_cast<size_t> (i)] = 0.4f * std::exp (-3.0f * static_cast<float> (i) / static_cast<float> (rate))
-                                          * std::sin (2.0f * juce::MathConstants<float>::pi * 110.0f * static_cast<float> (i) / static_cast<float> (rate));
+        source[static_cast<size_t> (i)] = 0.4f * std::exp (-3.0f * static_cast<float> (i) / static_cast<float> (rate)) * std::sin (2.0f * juce::MathConstants<float>::pi * 110.0f * static_cast<float> (i) / static_cast<float> (rate));
 
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;

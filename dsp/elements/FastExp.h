@@ -46,7 +46,7 @@ inline DoublePair clampExpArgument (DoublePair x) noexcept
 inline double exp2Scale (double shifted) noexcept
 {
     const auto bits = std::bit_cast<std::uint64_t> (shifted);
-    const double scale = std::bit_cast<double> (((bits >> 5) << 52) + (std::uint64_t { 1023 } << 52));
+    const double scale = std::bit_cast<double> (((bits >> 5) << 52) + (std::uint64_t{ 1023 } << 52));
     return exp2Fractions[bits & 31u] * scale;
 }
 
@@ -56,7 +56,7 @@ inline DoublePair exp2Scale (DoublePair shifted) noexcept
     const DoublePair fraction = { exp2Fractions[static_cast<std::size_t> (bits[0] & 31)], exp2Fractions[static_cast<std::size_t> (bits[1] & 31)] };
     // Logical shifts: the bits above the exponent field fall out either way.
     const auto k = std::bit_cast<BitsPair> ((std::bit_cast<__attribute__ ((vector_size (16))) std::uint64_t> (bits) >> 5) << 52);
-    return fraction * std::bit_cast<DoublePair> (k + (std::int64_t { 1023 } << 52));
+    return fraction * std::bit_cast<DoublePair> (k + (std::int64_t{ 1023 } << 52));
 }
 
 /** The one algorithm behind fastExp for doubles and for pairs. */

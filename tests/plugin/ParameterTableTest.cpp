@@ -24,10 +24,7 @@ TEST (ParameterTable, IdentifiersAndDefaultsToTheBit)
     EXPECT_EQ (param::indexOf ("nope"), -1);
 
     // Defaults that are not short decimals, by bit pattern.
-    const std::pair<int, std::uint32_t> patterns[] = { { param::ampGain, 0x3E3D70A4 }, { param::ampLow, 0x3F2CCCCD },
-                                                       { param::ampMid, 0x3ECF5C29 }, { param::ampHigh, 0x3EB33333 },
-                                                       { param::ampPresence, 0x3E3D70A4 }, { param::ampMaster, 0x3EFD70A4 },
-                                                       { param::fxReverb, 0x3EB5C28F }, { param::mixAxis2, 0x3F4AAAE3 } };
+    const std::pair<int, std::uint32_t> patterns[] = { { param::ampGain, 0x3E3D70A4 }, { param::ampLow, 0x3F2CCCCD }, { param::ampMid, 0x3ECF5C29 }, { param::ampHigh, 0x3EB33333 }, { param::ampPresence, 0x3E3D70A4 }, { param::ampMaster, 0x3EFD70A4 }, { param::fxReverb, 0x3EB5C28F }, { param::mixAxis2, 0x3F4AAAE3 } };
     for (const auto& [index, pattern] : patterns)
         EXPECT_EQ (bitsOf (param::table[static_cast<size_t> (index)].defaultValue), pattern) << index;
 
@@ -66,9 +63,7 @@ TEST (ParameterTable, ChoiceAndSwitchDecoding)
         float v;
         bool on;
     };
-    const Case cases[] = { { K::switchNonZero, -0.5f, true }, { K::switchNonZero, 0.0f, false }, { K::switchPositive, -0.5f, false },
-                           { K::switchPositive, 1e-9f, true }, { K::switchCeil, 1e-9f, true }, { K::switchCeil, -0.5f, false },
-                           { K::switchExactOne, 0.99999994f, false }, { K::switchExactOne, 1.0f, true } };
+    const Case cases[] = { { K::switchNonZero, -0.5f, true }, { K::switchNonZero, 0.0f, false }, { K::switchPositive, -0.5f, false }, { K::switchPositive, 1e-9f, true }, { K::switchCeil, 1e-9f, true }, { K::switchCeil, -0.5f, false }, { K::switchExactOne, 0.99999994f, false }, { K::switchExactOne, 1.0f, true } };
     for (const auto& c : cases)
         EXPECT_EQ (param::decodeSwitch (c.kind, c.v), c.on) << static_cast<int> (c.kind) << " " << c.v;
 }

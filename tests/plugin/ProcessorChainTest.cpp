@@ -46,7 +46,7 @@ TEST (AmplifierStageInChain, ChannelSwitchCrossfadesOver25Milliseconds)
     EXPECT_EQ (stage.currentAmp.type, 2); // the default type "C"
     EXPECT_EQ (stage.currentAmp.channel, 0);
 
-    std::vector<std::vector<float>> block { sine (256, 44100.0, 110.0, 0.2f) };
+    std::vector<std::vector<float>> block{ sine (256, 44100.0, 110.0, 0.2f) };
     h.process (block);
     h.set (param::ampChannel, 1.0f);
 
@@ -54,13 +54,13 @@ TEST (AmplifierStageInChain, ChannelSwitchCrossfadesOver25Milliseconds)
     // 256, at whose end the drive channel takes over.
     for (int b = 0; b < 4; ++b)
     {
-        std::vector<std::vector<float>> next { sine (256, 44100.0, 110.0, 0.2f) };
+        std::vector<std::vector<float>> next{ sine (256, 44100.0, 110.0, 0.2f) };
         h.process (next);
         EXPECT_TRUE (stage.ampSwitching) << b;
         EXPECT_EQ (stage.currentAmp.channel, 0) << b;
         EXPECT_EQ (stage.targetAmp.channel, 1) << b;
     }
-    std::vector<std::vector<float>> last { sine (256, 44100.0, 110.0, 0.2f) };
+    std::vector<std::vector<float>> last{ sine (256, 44100.0, 110.0, 0.2f) };
     h.process (last);
     EXPECT_FALSE (stage.ampSwitching);
     EXPECT_EQ (stage.currentAmp.channel, 1);
@@ -74,7 +74,7 @@ TEST (AmplifierStageInChain, NewRequestDuringAFadeRestartsIt)
     h.prepare (44100.0, 256);
     const auto& stage = h.processor->amplifierStage();
 
-    std::vector<std::vector<float>> block { sine (256, 44100.0, 110.0, 0.2f) };
+    std::vector<std::vector<float>> block{ sine (256, 44100.0, 110.0, 0.2f) };
     h.set (param::ampChannel, 1.0f);
     h.process (block);
     EXPECT_NEAR (stage.ampFadeGain, 1.0f - 256.0f / 1102.0f, 1e-5f);
@@ -92,7 +92,7 @@ TEST (AmplifierStageInChain, OutOfRangeTypeOrChannelKeepsThePreviousRequest)
     amplifierOnly (h);
     h.prepare (48000.0, 128);
     const auto& stage = h.processor->amplifierStage();
-    std::vector<std::vector<float>> block { sine (128, 48000.0, 110.0, 0.2f) };
+    std::vector<std::vector<float>> block{ sine (128, 48000.0, 110.0, 0.2f) };
 
     h.set (param::ampChannel, 1.5f); // ceil 2: no such channel
     h.set (param::ampType, 2.0f);    // ceil 4: no such type
@@ -120,7 +120,7 @@ TEST (AmplifierStageInChain, AmpOffAndHalfOnPassTheInputUnchanged)
         h.set (param::ampOn, ampOn); // input 1 · 2 · output 0.5: unity
         h.prepare (48000.0, 200);
         auto input = sine (2000, 48000.0, 220.0, 0.3f);
-        std::vector<std::vector<float>> signal { input };
+        std::vector<std::vector<float>> signal{ input };
         h.processInBlocks (signal, 200);
         for (size_t i = 0; i < input.size(); ++i)
             ASSERT_FLOAT_EQ (signal[0][i], input[i]) << ampOn << " at " << i;
@@ -129,11 +129,11 @@ TEST (AmplifierStageInChain, AmpOffAndHalfOnPassTheInputUnchanged)
     ProcessorHarness h (1, 1);
     amplifierOnly (h);
     h.prepare (48000.0, 200);
-    std::vector<std::vector<float>> warmUp { sine (2000, 48000.0, 220.0, 0.3f) };
+    std::vector<std::vector<float>> warmUp{ sine (2000, 48000.0, 220.0, 0.3f) };
     h.processInBlocks (warmUp, 200);
     h.set (param::ampOn, 0.0f);
     auto input = sine (2000, 48000.0, 220.0, 0.3f);
-    std::vector<std::vector<float>> signal { input };
+    std::vector<std::vector<float>> signal{ input };
     h.processInBlocks (signal, 200);
     for (size_t i = 0; i < input.size(); ++i)
         ASSERT_FLOAT_EQ (signal[0][i], input[i]) << i;
@@ -151,10 +151,10 @@ TEST (AmplifierStageInChain, SwitchingOversamplingResetsAndReselectsTheModel)
     amplifierOnly (toggled);
     toggled.set (param::ampChannel, 1.0f);
     toggled.prepare (rate, block);
-    std::vector<std::vector<float>> first { std::vector<float> (input.begin(), input.begin() + block * 20) };
+    std::vector<std::vector<float>> first{ std::vector<float> (input.begin(), input.begin() + block * 20) };
     toggled.processInBlocks (first, block);
     toggled.set (param::hiq, 1.0f);
-    std::vector<std::vector<float>> second { std::vector<float> (input.begin() + block * 20, input.end()) };
+    std::vector<std::vector<float>> second{ std::vector<float> (input.begin() + block * 20, input.end()) };
     toggled.processInBlocks (second, block);
 
     ProcessorHarness fresh (1, 1);
@@ -162,7 +162,7 @@ TEST (AmplifierStageInChain, SwitchingOversamplingResetsAndReselectsTheModel)
     fresh.set (param::ampChannel, 1.0f);
     fresh.set (param::hiq, 1.0f);
     fresh.prepare (rate, block);
-    std::vector<std::vector<float>> reference { std::vector<float> (input.begin() + block * 20, input.end()) };
+    std::vector<std::vector<float>> reference{ std::vector<float> (input.begin() + block * 20, input.end()) };
     fresh.processInBlocks (reference, block);
 
     EXPECT_EQ (second[0], reference[0]);
@@ -194,11 +194,11 @@ TEST (AmplifierStageInChain, EveryChannelTakesOverCleanlyAfterTheCrossfade)
         switched.set (param::ampGain, 0.6f);
         switched.set (param::ampMaster, 0.7f);
         switched.prepare (rate, block);
-        std::vector<std::vector<float>> before { std::vector<float> (input.begin(), input.begin() + block * 4) };
+        std::vector<std::vector<float>> before{ std::vector<float> (input.begin(), input.begin() + block * 4) };
         switched.processInBlocks (before, block);
         switched.set (param::ampType, to.type);
         switched.set (param::ampChannel, to.channel);
-        std::vector<std::vector<float>> after { std::vector<float> (input.begin() + block * 4, input.end()) };
+        std::vector<std::vector<float>> after{ std::vector<float> (input.begin() + block * 4, input.end()) };
         switched.processInBlocks (after, block);
         EXPECT_FALSE (switched.processor->amplifierStage().ampSwitching);
 
@@ -209,7 +209,7 @@ TEST (AmplifierStageInChain, EveryChannelTakesOverCleanlyAfterTheCrossfade)
         fresh.set (param::ampGain, 0.6f);
         fresh.set (param::ampMaster, 0.7f);
         fresh.prepare (rate, block);
-        std::vector<std::vector<float>> reference { std::vector<float> (input.begin() + block * 4, input.end()) };
+        std::vector<std::vector<float>> reference{ std::vector<float> (input.begin() + block * 4, input.end()) };
         fresh.processInBlocks (reference, block);
 
         // From the block after the fade (1102 samples: five blocks) the outputs are identical.
@@ -233,7 +233,7 @@ TEST (EffectsInChain, GateTremoloAndLimiterRespondToTheirParameters)
         h.set (param::gateThr, 0.5f); // 0.125 linear
         h.set (param::gateDec, 0.01f);
         h.prepare (rate, block);
-        std::vector<std::vector<float>> signal { sine (48000, rate, 220.0, 0.02f) };
+        std::vector<std::vector<float>> signal{ sine (48000, rate, 220.0, 0.02f) };
         h.processInBlocks (signal, block);
         EXPECT_LT (peakOf (signal[0], 40000), 0.02f * 0.01f);
     }
@@ -246,7 +246,7 @@ TEST (EffectsInChain, GateTremoloAndLimiterRespondToTheirParameters)
         h.set (param::fxDepth, 1.0f);
         h.set (param::fxSpeed, 0.5f); // 5 Hz
         h.prepare (rate, block);
-        std::vector<std::vector<float>> signal { constant (48000, 0.25f) };
+        std::vector<std::vector<float>> signal{ constant (48000, 0.25f) };
         h.processInBlocks (signal, block);
         float low = 1.0f, high = 0.0f;
         for (size_t i = 24000; i < signal[0].size(); ++i)
@@ -265,7 +265,7 @@ TEST (EffectsInChain, GateTremoloAndLimiterRespondToTheirParameters)
         h.set (param::outputVol, 1.0f);
         h.set (param::limiterOn, 1.0f);
         h.prepare (rate, block);
-        std::vector<std::vector<float>> signal { sine (48000, rate, 1000.0, 1.5f) }; // ×2 → 3.0
+        std::vector<std::vector<float>> signal{ sine (48000, rate, 1000.0, 1.5f) }; // ×2 → 3.0
         h.processInBlocks (signal, block);
         EXPECT_LE (peakOf (signal[0]), 1.0f);
         EXPECT_GT (peakOf (signal[0], 24000), 0.9f);
@@ -273,7 +273,7 @@ TEST (EffectsInChain, GateTremoloAndLimiterRespondToTheirParameters)
 
         // Off again: after its 25 ms fade the limiter is out of the way and the clip light works.
         h.set (param::limiterOn, 0.0f);
-        std::vector<std::vector<float>> loud { sine (4800, rate, 1000.0, 1.5f) };
+        std::vector<std::vector<float>> loud{ sine (4800, rate, 1000.0, 1.5f) };
         h.processInBlocks (loud, block);
         EXPECT_GT (peakOf (loud[0], 2400), 2.9f);
         EXPECT_EQ (h.processor->getOutputClipLevel(), 1.0f);
@@ -285,7 +285,10 @@ namespace
 /** A host transport that reports a fixed tempo. */
 struct FixedTempoPlayHead final : juce::AudioPlayHead
 {
-    explicit FixedTempoPlayHead (double tempo) : bpm (tempo) {}
+    explicit FixedTempoPlayHead (double tempo)
+        : bpm (tempo)
+    {
+    }
     juce::Optional<PositionInfo> getPosition() const override
     {
         PositionInfo info;
@@ -322,13 +325,13 @@ TEST (EffectsInChain, TremoloFollowsTheHostTempoAndKeepsItWithoutAPlayHead)
     h.processor->setPlayHead (&head);
     h.prepare (rate, 441);
 
-    std::vector<std::vector<float>> signal { constant (6 * 44100, 0.25f) };
+    std::vector<std::vector<float>> signal{ constant (6 * 44100, 0.25f) };
     h.processInBlocks (signal, 441);
     EXPECT_NEAR (dipSpacing (signal[0], 44100), 44100, 2); // one beat is 44100 samples at 60 bpm
 
     // Without a play head the last tempo stays.
     h.processor->setPlayHead (nullptr);
-    std::vector<std::vector<float>> more { constant (3 * 44100, 0.25f) };
+    std::vector<std::vector<float>> more{ constant (3 * 44100, 0.25f) };
     h.processInBlocks (more, 441);
     EXPECT_NEAR (dipSpacing (more[0], 0), 44100, 2);
 }

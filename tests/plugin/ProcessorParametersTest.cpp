@@ -96,11 +96,7 @@ TEST (ProcessorParameters, ParameterIntakeRaisesCabinetFlagsEvenWithoutChange)
         int index;
         std::atomic<bool>& flag;
     };
-    const Case cases[] = { { param::cabIrType, p.uiRefreshFlags.refreshMonoStereo }, { param::cabOn1, p.uiRefreshFlags.refreshCab1 },
-                           { param::cabType1, p.uiRefreshFlags.refreshCab1 }, { param::micType1, p.uiRefreshFlags.refreshMic1 },
-                           { param::micAngle1, p.uiRefreshFlags.refreshMic1 }, { param::cabOn2, p.uiRefreshFlags.refreshCab2 },
-                           { param::cabType2, p.uiRefreshFlags.refreshCab2 }, { param::micType2, p.uiRefreshFlags.refreshMic2 },
-                           { param::micAngle2, p.uiRefreshFlags.refreshMic2 } };
+    const Case cases[] = { { param::cabIrType, p.uiRefreshFlags.refreshMonoStereo }, { param::cabOn1, p.uiRefreshFlags.refreshCab1 }, { param::cabType1, p.uiRefreshFlags.refreshCab1 }, { param::micType1, p.uiRefreshFlags.refreshMic1 }, { param::micAngle1, p.uiRefreshFlags.refreshMic1 }, { param::cabOn2, p.uiRefreshFlags.refreshCab2 }, { param::cabType2, p.uiRefreshFlags.refreshCab2 }, { param::micType2, p.uiRefreshFlags.refreshMic2 }, { param::micAngle2, p.uiRefreshFlags.refreshMic2 } };
     for (const auto& c : cases)
     {
         c.flag = false;

@@ -14,7 +14,7 @@ TEST (ProcessorSpine, PowerOffPassesMonoToBothOutputsAndTheMeterHalvesEveryHalfS
     h.prepare (48000.0, 480);
 
     // Light the meter at full scale, then switch the power off.
-    std::vector<std::vector<float>> loud { constant (480, 1.0f), constant (480, 0.0f) };
+    std::vector<std::vector<float>> loud{ constant (480, 1.0f), constant (480, 0.0f) };
     h.process (loud);
     EXPECT_NEAR (h.processor->getInputMeterLevel(), 1.0f, 1e-3f);
 
@@ -22,7 +22,7 @@ TEST (ProcessorSpine, PowerOffPassesMonoToBothOutputsAndTheMeterHalvesEveryHalfS
     std::vector<float> signal (480);
     for (size_t i = 0; i < signal.size(); ++i)
         signal[i] = std::sin (0.05f * static_cast<float> (i)) * 3.0f; // far above full scale: untouched
-    std::vector<std::vector<float>> block { signal, constant (480, 0.25f) };
+    std::vector<std::vector<float>> block{ signal, constant (480, 0.25f) };
     h.process (block);
     EXPECT_EQ (block[0], signal);
     EXPECT_EQ (block[1], signal);
@@ -30,13 +30,13 @@ TEST (ProcessorSpine, PowerOffPassesMonoToBothOutputsAndTheMeterHalvesEveryHalfS
     // 0.5 s = 24000 samples: 50 blocks of 480 in all (one already done above).
     for (int b = 1; b < 50; ++b)
     {
-        std::vector<std::vector<float>> quiet { constant (480, 0.0f), constant (480, 0.0f) };
+        std::vector<std::vector<float>> quiet{ constant (480, 0.0f), constant (480, 0.0f) };
         h.process (quiet);
     }
     EXPECT_NEAR (h.processor->getInputMeterLevel(), 0.5f, 1e-3f);
     for (int b = 0; b < 50; ++b)
     {
-        std::vector<std::vector<float>> quiet { constant (480, 0.0f), constant (480, 0.0f) };
+        std::vector<std::vector<float>> quiet{ constant (480, 0.0f), constant (480, 0.0f) };
         h.process (quiet);
     }
     EXPECT_NEAR (h.processor->getInputMeterLevel(), 0.25f, 1e-3f);
@@ -47,7 +47,7 @@ TEST (ProcessorSpine, NeutralChainIsUnityAtDefaultGains)
     ProcessorHarness h (1, 2);
     h.neutralChain();
     h.prepare (44100.0, 256);
-    std::vector<std::vector<float>> block { constant (256, 0.3f), constant (256, 0.0f) };
+    std::vector<std::vector<float>> block{ constant (256, 0.3f), constant (256, 0.0f) };
     h.process (block);
     for (int i = 0; i < 256; ++i)
     {
@@ -81,7 +81,7 @@ TEST (ProcessorSpine, InputChannelModes)
         h.neutralChain();
         h.set (param::inChannel, c.inChannel);
         h.prepare (48000.0, 64);
-        std::vector<std::vector<float>> block { constant (64, c.left), constant (64, c.right) };
+        std::vector<std::vector<float>> block{ constant (64, c.left), constant (64, c.right) };
         h.process (block);
         EXPECT_FLOAT_EQ (block[0][63], c.expectLeft) << c.inChannel << " inputs " << c.inputs;
         EXPECT_FLOAT_EQ (block[1][63], c.expectRight) << c.inChannel << " inputs " << c.inputs;
@@ -95,21 +95,21 @@ TEST (ProcessorSpine, SignalEnteringTheAmplifierIsTwiceTheInput)
     h.neutralChain();
     h.set (param::outputVol, 1.0f);
     h.prepare (44100.0, 32);
-    std::vector<std::vector<float>> block { constant (32, 0.125f) };
+    std::vector<std::vector<float>> block{ constant (32, 0.125f) };
     h.process (block);
     EXPECT_FLOAT_EQ (block[0][31], 0.25f);
 }
 
 TEST (ProcessorSpine, InputGainGlidesOverTheRampLength)
 {
-    for (const auto& [rate, ramp] : { std::pair { 48000.0, 2048 }, std::pair { 96000.0, 4096 } })
+    for (const auto& [rate, ramp] : { std::pair{ 48000.0, 2048 }, std::pair{ 96000.0, 4096 } })
     {
         ProcessorHarness h (1, 1);
         h.neutralChain();
         h.prepare (rate, 512);
         h.set (param::inputVol, 1.0f);
 
-        std::vector<std::vector<float>> signal { constant (ramp + 100, 0.25f) };
+        std::vector<std::vector<float>> signal{ constant (ramp + 100, 0.25f) };
         h.processInBlocks (signal, 512);
         const auto& out = signal[0];
         // Gain 1 → 2 linearly: sample k carries 1 + (k + 1)/ramp.
@@ -130,7 +130,7 @@ TEST (ProcessorSpine, ClipIndicatorHoldsForAboutOneSecondAndStaysDarkWithTheLimi
     h.set (param::outputVol, 1.0f);
     h.prepare (rate, block);
 
-    std::vector<std::vector<float>> hot { constant (block, 0.0f) };
+    std::vector<std::vector<float>> hot{ constant (block, 0.0f) };
     hot[0][100] = 0.75f; // ×2 → 1.5 at the output
     h.process (hot);
     EXPECT_EQ (h.processor->getOutputClipLevel(), 1.0f);
@@ -138,7 +138,7 @@ TEST (ProcessorSpine, ClipIndicatorHoldsForAboutOneSecondAndStaysDarkWithTheLimi
     int litBlocks = 1;
     for (int b = 0; b < 200; ++b)
     {
-        std::vector<std::vector<float>> quiet { constant (block, 0.0f) };
+        std::vector<std::vector<float>> quiet{ constant (block, 0.0f) };
         h.process (quiet);
         if (h.processor->getOutputClipLevel() == 0.0f)
             break;
@@ -170,7 +170,7 @@ TEST (ProcessorSpine, LongBlocksAreProcessedInPiecesWithTheSameResult)
         h.prepare (48000.0, std::min (block, 512));
         h.set (param::inputVol, 0.8f);
         h.set (param::outputVol, 0.3f);
-        std::vector<std::vector<float>> channels { input, input };
+        std::vector<std::vector<float>> channels{ input, input };
         h.processInBlocks (channels, block);
         EXPECT_EQ (channels[0], channels[1]);
         results.push_back (channels[0]);

@@ -23,8 +23,8 @@ TEST (ConcurrencyStress, AudioAutomationAndMessageThreadsTogether)
     juce::MemoryBlock state;
     processor.getStateInformation (state);
 
-    std::atomic<bool> running { true };
-    std::atomic<bool> finite { true };
+    std::atomic<bool> running{ true };
+    std::atomic<bool> finite{ true };
 
     std::thread audio ([&]
                        {
@@ -44,8 +44,7 @@ TEST (ConcurrencyStress, AudioAutomationAndMessageThreadsTogether)
                                        finite = false;
                                (void) processor.getInputMeterLevel();
                            }
-                           running = false;
-                       });
+                           running = false; });
 
     std::thread automation ([&]
                             {
@@ -60,8 +59,7 @@ TEST (ConcurrencyStress, AudioAutomationAndMessageThreadsTogether)
                                     processor.getParameters()[i]->setValue (value (random));
                                     (void) processor.getParameters()[i]->getText (value (random), 32);
                                     std::this_thread::yield();
-                                }
-                            });
+                                } });
 
     // This thread plays the message thread: programs, channels, paths, timer ticks, state.
     std::mt19937 random (5);
@@ -77,8 +75,8 @@ TEST (ConcurrencyStress, AudioAutomationAndMessageThreadsTogether)
             processor.getStateInformation (state);
             processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
         }
-        (void) processor.getOutputClipLevel();
-        (void) processor.getProgramName (round % 24);
+        (void)processor.getOutputClipLevel();
+        (void)processor.getProgramName (round % 24);
         ++round;
         std::this_thread::sleep_for (std::chrono::microseconds (200));
     }

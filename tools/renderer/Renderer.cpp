@@ -12,56 +12,56 @@ namespace sarvane
 {
 namespace
 {
-    constexpr double demoSampleRate = 48000.0;
-    constexpr double progressMinimumSeconds = 10.0;
+constexpr double demoSampleRate = 48000.0;
+constexpr double progressMinimumSeconds = 10.0;
 
-    bool parseInt (const juce::String& text, int& value)
-    {
-        const auto trimmed = text.trim();
-        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789"))
-            return false;
-        value = trimmed.getIntValue();
-        return trimmed.length() < 10;
-    }
+bool parseInt (const juce::String& text, int& value)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty() || !trimmed.containsOnly ("0123456789"))
+        return false;
+    value = trimmed.getIntValue();
+    return trimmed.length() < 10;
+}
 
-    /** Strict decimal parse: the whole text must be a finite number. */
-    bool parseNumber (const juce::String& text, double& value)
-    {
-        const auto trimmed = text.trim();
-        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+eE"))
-            return false;
-        const auto utf8 = trimmed.toStdString();
-        char* end = nullptr;
-        value = std::strtod (utf8.c_str(), &end);
-        return end != nullptr && *end == '\0' && std::isfinite (value);
-    }
+/** Strict decimal parse: the whole text must be a finite number. */
+bool parseNumber (const juce::String& text, double& value)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty() || !trimmed.containsOnly ("0123456789.-+eE"))
+        return false;
+    const auto utf8 = trimmed.toStdString();
+    char* end = nullptr;
+    value = std::strtod (utf8.c_str(), &end);
+    return end != nullptr && *end == '\0' && std::isfinite (value);
+}
 
-    void drawProgress (double fraction)
-    {
-        constexpr int width = 40;
-        const int filled = juce::jlimit (0, width, static_cast<int> (fraction * width));
-        std::cerr << "\r[" << std::string (static_cast<size_t> (filled), '#') << std::string (static_cast<size_t> (width - filled), ' ')
-                  << "] " << juce::roundToInt (fraction * 100.0) << "%" << std::flush;
-    }
+void drawProgress (double fraction)
+{
+    constexpr int width = 40;
+    const int filled = juce::jlimit (0, width, static_cast<int> (fraction * width));
+    std::cerr << "\r[" << std::string (static_cast<size_t> (filled), '#') << std::string (static_cast<size_t> (width - filled), ' ')
+              << "] " << juce::roundToInt (fraction * 100.0) << "%" << std::flush;
+}
 
-    /** Band-limited rate change (windowed sinc), channel by channel. */
-    juce::AudioBuffer<float> resample (const juce::AudioBuffer<float>& in, double fromRate, double toRate)
+/** Band-limited rate change (windowed sinc), channel by channel. */
+juce::AudioBuffer<float> resample (const juce::AudioBuffer<float>& in, double fromRate, double toRate)
+{
+    if (fromRate == toRate)
+        return in;
+    const double ratio = fromRate / toRate;
+    const int outLength = static_cast<int> (std::ceil (in.getNumSamples() / ratio));
+    juce::AudioBuffer<float> out (in.getNumChannels(), outLength);
+    for (int ch = 0; ch < in.getNumChannels(); ++ch)
     {
-        if (fromRate == toRate)
-            return in;
-        const double ratio = fromRate / toRate;
-        const int outLength = static_cast<int> (std::ceil (in.getNumSamples() / ratio));
-        juce::AudioBuffer<float> out (in.getNumChannels(), outLength);
-        for (int ch = 0; ch < in.getNumChannels(); ++ch)
-        {
-            juce::WindowedSincInterpolator interpolator;
-            // Feed the source with a tail of zeros so the interpolator never reads past it.
-            std::vector<float> padded (static_cast<size_t> (in.getNumSamples() + 256), 0.0f);
-            std::copy (in.getReadPointer (ch), in.getReadPointer (ch) + in.getNumSamples(), padded.begin());
-            interpolator.process (ratio, padded.data(), out.getWritePointer (ch), outLength, static_cast<int> (padded.size()), 0);
-        }
-        return out;
+        juce::WindowedSincInterpolator interpolator;
+        // Feed the source with a tail of zeros so the interpolator never reads past it.
+        std::vector<float> padded (static_cast<size_t> (in.getNumSamples() + 256), 0.0f);
+        std::copy (in.getReadPointer (ch), in.getReadPointer (ch) + in.getNumSamples(), padded.begin());
+        interpolator.process (ratio, padded.data(), out.getWritePointer (ch), outLength, static_cast<int> (padded.size()), 0);
     }
+    return out;
+}
 } // namespace
 
 juce::String renderUsage()
@@ -103,18 +103,18 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
             progressAllowed = false;
         else if (arg == "--set")
         {
-            if (! needValue (value))
+            if (!needValue (value))
                 return std::nullopt;
             const auto identifier = value.upToFirstOccurrenceOf ("=", false, false).trim();
             const auto text = value.fromFirstOccurrenceOf ("=", false, false);
             const int index = param::indexOf (identifier.toStdString());
-            if (! value.containsChar ('=') || index < 0)
+            if (!value.containsChar ('=') || index < 0)
             {
                 error = "unknown parameter identifier '" + identifier + "' (expected identifier=value, e.g. ampGain=0.7)";
                 return std::nullopt;
             }
             double number = 0.0;
-            if (! parseNumber (text, number) || number < 0.0 || number > 1.0)
+            if (!parseNumber (text, number) || number < 0.0 || number > 1.0)
             {
                 error = "value '" + text + "' for " + identifier + " is not a number from 0 to 1";
                 return std::nullopt;
@@ -123,9 +123,9 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
         }
         else if (arg == "--block")
         {
-            if (! needValue (value))
+            if (!needValue (value))
                 return std::nullopt;
-            if (! parseInt (value, options.blockSize) || options.blockSize < 1 || options.blockSize > 65536)
+            if (!parseInt (value, options.blockSize) || options.blockSize < 1 || options.blockSize > 65536)
             {
                 error = "block size '" + value + "' must be a whole number from 1 to 65536";
                 return std::nullopt;
@@ -133,10 +133,10 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
         }
         else if (arg == "--rate")
         {
-            if (! needValue (value))
+            if (!needValue (value))
                 return std::nullopt;
             double rate = 0.0;
-            if (! parseNumber (value, rate) || rate < 8000.0 || rate > 384000.0)
+            if (!parseNumber (value, rate) || rate < 8000.0 || rate > 384000.0)
             {
                 error = "sample rate '" + value + "' must be from 8000 to 384000 Hz";
                 return std::nullopt;
@@ -145,9 +145,9 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
         }
         else if (arg == "--bits")
         {
-            if (! needValue (value))
+            if (!needValue (value))
                 return std::nullopt;
-            if (! parseInt (value, options.bitsPerSample) || (options.bitsPerSample != 16 && options.bitsPerSample != 24 && options.bitsPerSample != 32))
+            if (!parseInt (value, options.bitsPerSample) || (options.bitsPerSample != 16 && options.bitsPerSample != 24 && options.bitsPerSample != 32))
             {
                 error = "bit depth '" + value + "' must be 16, 24 or 32";
                 return std::nullopt;
@@ -169,7 +169,7 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
         return std::nullopt;
     }
 
-    if (! options.demo)
+    if (!options.demo)
         options.input = juce::File::getCurrentWorkingDirectory().getChildFile (files[0]);
     options.output = juce::File::getCurrentWorkingDirectory().getChildFile (files[expected - 1]);
     options.showProgress = progressAllowed;
@@ -192,7 +192,7 @@ juce::String renderFile (const RenderOptions& options, juce::String& summary)
     }
     else
     {
-        if (! options.input.existsAsFile())
+        if (!options.input.existsAsFile())
             return "input file not found: " + options.input.getFullPathName();
 
         juce::WavAudioFormat wav;
@@ -204,7 +204,7 @@ juce::String renderFile (const RenderOptions& options, juce::String& summary)
 
         const int channels = static_cast<int> (std::min<unsigned> (reader->numChannels, 2u));
         source.setSize (channels, static_cast<int> (reader->lengthInSamples));
-        if (! reader->read (&source, 0, source.getNumSamples(), 0, true, channels > 1))
+        if (!reader->read (&source, 0, source.getNumSamples(), 0, true, channels > 1))
             return "cannot read audio from " + options.input.getFullPathName();
         sourceRate = reader->sampleRate;
     }
@@ -218,7 +218,7 @@ juce::String renderFile (const RenderOptions& options, juce::String& summary)
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (inChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
     layout.outputBuses.add (juce::AudioChannelSet::stereo());
-    if (! processor.setBusesLayout (layout))
+    if (!processor.setBusesLayout (layout))
         return "the plug-in refused the channel layout";
 
     for (const auto& [index, value] : options.sets)
@@ -267,10 +267,10 @@ juce::String renderFile (const RenderOptions& options, juce::String& summary)
         if (writer == nullptr)
             return "cannot write a " + juce::String (options.bitsPerSample) + "-bit WAV at " + juce::String (rate) + " Hz";
         stream.release(); // the writer owns the stream now
-        if (! writer->writeFromAudioSampleBuffer (output, 0, length))
+        if (!writer->writeFromAudioSampleBuffer (output, 0, length))
             return "cannot write " + options.output.getFullPathName();
     }
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (!temporary.overwriteTargetFileWithTemporary())
         return "cannot write " + options.output.getFullPathName();
 
     summary = juce::String (length) + " samples, " + juce::String (rate, 0) + " Hz, 2 channels, " + juce::String (options.bitsPerSample) + " bit";

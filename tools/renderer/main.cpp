@@ -19,9 +19,10 @@ int main (int argc, char* argv[])
 
     juce::String error;
     auto options = sarvane::parseRenderArguments (args, error);
-    if (! options)
+    if (!options)
     {
-        std::cerr << "sarvane-render: " << error << "\n\n" << sarvane::renderUsage();
+        std::cerr << "sarvane-render: " << error << "\n\n"
+                  << sarvane::renderUsage();
         return 2;
     }
     options->showProgress = options->showProgress && isatty (STDERR_FILENO) != 0;

@@ -48,16 +48,16 @@ TEST (FastExp, PairLanesAreBitIdenticalToTheDouble)
     for (int i = -20000; i <= 20000; ++i)
     {
         const double a = i * 0.0371 + 1e-9 * i, b = -a * 0.5 + 3.0;
-        const DoublePair e = fastExp (DoublePair { a, b });
+        const DoublePair e = fastExp (DoublePair{ a, b });
         ASSERT_EQ (std::bit_cast<std::uint64_t> (e[0]), std::bit_cast<std::uint64_t> (fastExp (a))) << a;
         ASSERT_EQ (std::bit_cast<std::uint64_t> (e[1]), std::bit_cast<std::uint64_t> (fastExp (b))) << b;
-        const DoublePair t = fastTanh (DoublePair { a, b });
+        const DoublePair t = fastTanh (DoublePair{ a, b });
         ASSERT_EQ (std::bit_cast<std::uint64_t> (t[0]), std::bit_cast<std::uint64_t> (fastTanh (a))) << a;
         ASSERT_EQ (std::bit_cast<std::uint64_t> (t[1]), std::bit_cast<std::uint64_t> (fastTanh (b))) << b;
     }
     for (double edge : { -1000.0, 1000.0, 0.0, -0.0 })
     {
-        const DoublePair e = fastExp (DoublePair { edge, -edge });
+        const DoublePair e = fastExp (DoublePair{ edge, -edge });
         EXPECT_EQ (e[0], fastExp (edge));
         EXPECT_EQ (e[1], fastExp (-edge));
     }
