@@ -68,6 +68,14 @@ int cabinetControlIndex (int index) noexcept
     }
 }
 
+/** Replaces NaN and infinite samples by 0. */
+void clearNonFinite (float* samples, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite (samples[i]))
+            samples[i] = 0.0f;
+}
+
 /** Base name of a preset path: the text after the last separator, without its extension. */
 juce::String baseNameOf (const juce::String& presetName)
 {
@@ -579,6 +587,12 @@ void TubenwerkSarvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buf
 
 void TubenwerkSarvaneAudioProcessor::processChunk (float* L, float* R, int n, bool stereoIn, bool stereoOut) noexcept
 {
+    // A non-finite input sample would stay in every recursive filter of the chain for good, so it
+    // enters as silence.
+    clearNonFinite (L, n);
+    if (stereoIn)
+        clearNonFinite (R, n);
+
     // 3. Input channel mode.
     takeChange (param::inChannel);
     bool stereo = false;

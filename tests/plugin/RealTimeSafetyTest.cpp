@@ -1,0 +1,112 @@
+// The audio path under the real-time rules: no allocation in processBlock, whatever changes, and a
+// non-finite input sample does not poison the chain.
+#include "../common/AllocationCounter.h"
+#include "ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace sarvane;
+using namespace sarvane::test;
+
+namespace
+{
+void fill (juce::AudioBuffer<float>& buffer, int start)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, 0.4f * std::sin (0.013f * static_cast<float> (start + i) + static_cast<float> (ch)));
+}
+} // namespace
+
+TEST (RealTimeSafety, ProcessBlockAllocatesNothingThroughSwitchesAndChanges)
+{
+    ProcessorHarness h (2, 2);
+    h.set (param::inChannel, 1.0f);
+    h.set (param::gateOn, 1.0f);
+    h.set (param::gateThr, 0.2f);
+    h.set (param::fxDepth, 0.7f);
+    h.set (param::fxSpeed, 0.3f);
+    h.set (param::limiterOn, 1.0f);
+    h.prepare (48000.0, 256);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 20; ++b)
+    {
+        fill (buffer, b * 256);
+        h.processor->processBlock (buffer, midi);
+    }
+
+    // Parameter changes as a host delivers them on the audio thread, one or two per block.
+    const std::pair<int, float> changes[] = {
+        { param::ampChannel, 1.0f },
+        { param::ampType, 0.0f },
+        { param::hiq, 1.0f },
+        { param::ampGain, 0.9f },
+        { param::ampType, 0.5f },
+        { param::limiterOn, 0.0f },
+        { param::gateOn, 0.0f },
+        { param::fxSync, 1.0f },
+        { param::fxSpeed, 0.8f },
+        { param::hiq, 0.0f },
+        { param::ampOn, 0.0f },
+        { param::ampOn, 1.0f },
+        { param::inputVol, 0.9f },
+        { param::outputVol, 0.2f },
+        { param::limiterOn, 1.0f },
+        { param::inChannel, 0.5f },
+        { param::cabIrType, 1.0f },
+        { param::bypass, 0.0f },
+        { param::bypass, 1.0f },
+        { param::ampMaster, 0.1f },
+    };
+
+    const auto before = allocationsOnThisThread();
+    int start = 20 * 256;
+    for (const auto& [index, value] : changes)
+    {
+        h.processor->setParameter (index, value);
+        for (int b = 0; b < 3; ++b, start += 256)
+        {
+            fill (buffer, start);
+            h.processor->processBlock (buffer, midi);
+        }
+    }
+    EXPECT_EQ (allocationsOnThisThread() - before, 0u);
+}
+
+TEST (RealTimeSafety, NonFiniteInputDoesNotPoisonTheChain)
+{
+    for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        ProcessorHarness h (1, 2);
+        h.set (param::ampChannel, 1.0f);
+        h.set (param::limiterOn, 1.0f);
+        h.set (param::gateOn, 1.0f);
+        h.prepare (44100.0, 128);
+
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+        fill (buffer, 0);
+        buffer.setSample (0, 17, bad);
+        h.processor->processBlock (buffer, midi);
+
+        bool finite = true;
+        float energy = 0.0f;
+        for (int b = 1; b < 100; ++b)
+        {
+            fill (buffer, b * 128);
+            h.processor->processBlock (buffer, midi);
+            for (int i = 0; i < 128; ++i)
+            {
+                finite = finite && std::isfinite (buffer.getSample (0, i)) && std::isfinite (buffer.getSample (1, i));
+                energy += buffer.getSample (0, i) * buffer.getSample (0, i);
+            }
+        }
+        EXPECT_TRUE (finite) << bad;
+        EXPECT_GT (energy, 0.0f) << bad;
+    }
+}
