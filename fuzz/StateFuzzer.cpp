@@ -24,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         (void)processor.getParameterText (i);
 
     // The same bytes as a bare document, as a preset file would bring them.
-    (void)sarvane::parseUntrustedXml (juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size)));
+    (void)sarvane::parseUntrustedXml (data, size);
     return 0;
 }

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace sarvane;
 
 TEST (SafeXml, RefusesHostileOrBrokenDocuments)
 {
     EXPECT_NE (parseUntrustedXml ("<a x=\"1\"><b/><c>text</c></a>"), nullptr);
-    EXPECT_NE (parseUntrustedXml ("<?xml version=\"1.0\"?>\n<!-- note --><a/>"), nullptr);
+    EXPECT_NE (parseUntrustedXml ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\n  <b/>\n</a>\n"), nullptr);
+    EXPECT_NE (parseUntrustedXml ("<a t=\"&amp;&lt;&gt;&quot;&apos;&#65;&#x42;\"/>"), nullptr);
 
     const char* refused[] = {
         "<!DOCTYPE a [<!ENTITY e \"&e;&e;\">]><a>&e;</a>", // recursive entity
@@ -19,13 +22,34 @@ TEST (SafeXml, RefusesHostileOrBrokenDocuments)
         "<a x=\"1\"",                                      // cut off inside a tag
         "",
         "plain text",
+        "<a>&<b>&<c/>;</b>;</a>", // an unknown entity whose text the parser would read as markup
+        "<a>&unknown;</a>",
+        "<a>&#;</a>",
+        "<a><!-- comment --></a>", // the documents we write carry none
+        "<a><![CDATA[x]]></a>",
+        "<a><?pi x?></a>",
+        "<a x=\"<b>\"/>", // a tag inside a tag
     };
     for (const auto* text : refused)
         EXPECT_EQ (parseUntrustedXml (text), nullptr) << text;
 
     // Malformed UTF-8 (here in a closing tag) once sent the framework's parser past the text.
     const char malformed[] = "<a></ \xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xffg>";
-    EXPECT_EQ (parseUntrustedXml (juce::String::fromUTF8 (malformed)), nullptr);
+    EXPECT_EQ (parseUntrustedXml (malformed, sizeof (malformed) - 1), nullptr);
+
+    // Overlong forms, surrogates, code points past U+10FFFF and a NUL inside are all refused.
+    for (const char* bad : { "<a>\xc0\xbc</a>", "<a>\xed\xa0\x80</a>", "<a>\xf4\x90\x80\x80</a>", "<a>\xe2\x82</a>" })
+        EXPECT_EQ (parseUntrustedXml (bad, std::strlen (bad)), nullptr) << bad;
+    const char withNul[] = "<a>x\0y</a>";
+    EXPECT_EQ (parseUntrustedXml (withNul, sizeof (withNul) - 1), nullptr);
+    const char fine[] = "<a t=\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb8\"/>";
+    ASSERT_NE (parseUntrustedXml (fine, sizeof (fine) - 1), nullptr);
+
+    // Found by fuzzing: invalid UTF-8 inside the text of a document with a cut-off closing tag.
+    const auto found = juce::File (SARVANE_SOURCE_DIR "/fuzz/corpus/state/invalid-utf8-in-text.bin");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (found.loadFileAsData (bytes));
+    EXPECT_EQ (parseUntrustedXml (bytes.getData(), bytes.getSize()), nullptr);
 
     const auto deep = juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000);
     EXPECT_EQ (parseUntrustedXml (deep), nullptr);
