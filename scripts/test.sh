@@ -34,7 +34,7 @@ cmake --build build-fuzz -j"$jobs" --target sarvane_state_fuzzer
 for fuzzer in state; do
     corpus=$(mktemp -d)
     cp fuzz/corpus/$fuzzer/* "$corpus"/
-    build-fuzz/fuzz/sarvane_${fuzzer}_fuzzer -max_total_time="${SARVANE_FUZZ_SECONDS:-60}" -max_len=65536 "$corpus"
+    build-fuzz/fuzz/sarvane_${fuzzer}_fuzzer -timeout=10 -max_total_time="${SARVANE_FUZZ_SECONDS:-60}" -max_len=65536 "$corpus"
     rm -rf "$corpus"
 done
 
