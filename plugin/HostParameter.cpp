@@ -29,38 +29,9 @@ juce::String HostParameter::getText (float value, int maximumStringLength) const
 
 float HostParameter::getValueForText (const juce::String& text) const
 {
-    // Hosts that let the user type a value: accept any text this parameter can show, else a number
-    // in the parameter's own display scale where it has one.
-    const auto& info = param::table[static_cast<size_t> (parameterIndex)];
-    if (info.kind == param::Kind::choice)
-        for (int i = 0; i <= info.scale; ++i)
-        {
-            const float v = static_cast<float> (i) / static_cast<float> (info.scale);
-            if (processor.parameterTextForValue (parameterIndex, v).equalsIgnoreCase (text.trim()))
-                return v;
-        }
-
-    if (info.kind != param::Kind::choice && info.kind != param::Kind::continuous)
-    {
-        const auto on = processor.parameterTextForValue (parameterIndex, 1.0f);
-        return text.trim().equalsIgnoreCase (on) ? 1.0f : 0.0f;
-    }
-
-    const float number = text.getFloatValue();
-    switch (parameterIndex)
-    {
-        case param::gateAtt:
-            return juce::jlimit (0.0f, 1.0f, (number - 1.0f) / 99.0f);
-        case param::gateDec:
-            return juce::jlimit (0.0f, 1.0f, (number - 1.0f) / 999.0f);
-        case param::gateThr:
-            return text.trim().equalsIgnoreCase ("inf") ? 0.0f : juce::jlimit (0.0f, 1.0f, std::cbrt (std::pow (10.0f, number / 20.0f)));
-        default:
-            break;
-    }
-    if (processor.parameterTextForValue (parameterIndex, 0.5f) == "5.00")
-        return juce::jlimit (0.0f, 1.0f, number / 10.0f);
-    return getValue();
+    // Text the parameter cannot read leaves the value where it is.
+    const auto value = param::valueFromText (parameterIndex, text.toStdString(), processor.liveValue (param::fxSync));
+    return value.value_or (getValue());
 }
 
 } // namespace sarvane

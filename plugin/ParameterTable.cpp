@@ -276,6 +276,109 @@ std::string displayText (int index, float v, float fxSyncValue)
             return {};
     }
 }
+namespace
+{
+std::string_view trimmed (std::string_view text) noexcept
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix (1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix (1);
+    return text;
+}
+
+bool equalsIgnoringCase (std::string_view a, std::string_view b) noexcept
+{
+    const auto lower = [] (char c)
+    { return c >= 'A' && c <= 'Z' ? static_cast<char> (c - 'A' + 'a') : c; };
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower (a[i]) != lower (b[i]))
+            return false;
+    return true;
+}
+
+/** The first number in the text ("30" of "Edge: 30%"), if there is one. */
+std::optional<double> firstNumber (std::string_view text)
+{
+    const auto start = text.find_first_of ("-+.0123456789");
+    if (start == std::string_view::npos)
+        return std::nullopt;
+    const std::string digits (text.substr (start));
+    char* end = nullptr;
+    const double value = std::strtod (digits.c_str(), &end);
+    if (end == digits.c_str() || !std::isfinite (value))
+        return std::nullopt;
+    return value;
+}
+
+/** The number after `label` ("Edge:" in "Cap: 44%, Edge: 56%"), else the text's first number. */
+std::optional<double> shareAfter (std::string_view text, std::string_view label)
+{
+    const auto at = text.find (label);
+    return firstNumber (at != std::string_view::npos ? text.substr (at + label.size()) : text);
+}
+
+float unit (double v) noexcept { return static_cast<float> (std::clamp (v, 0.0, 1.0)); }
+} // namespace
+
+std::optional<float> valueFromText (int index, std::string_view text, float fxSyncValue)
+{
+    if (!isValidIndex (index))
+        return std::nullopt;
+    text = trimmed (text);
+
+    // Every text the parameter shows for its discrete positions reads back exactly.
+    const auto& info = table[static_cast<size_t> (index)];
+    const int positions = info.kind == Kind::choice ? info.scale : (info.kind == Kind::continuous ? 0 : 1);
+    for (int i = 0; i <= positions && positions > 0; ++i)
+    {
+        const float v = static_cast<float> (i) / static_cast<float> (positions);
+        if (equalsIgnoringCase (text, displayText (index, v, fxSyncValue)))
+            return v;
+    }
+    if (positions > 0)
+        return std::nullopt;
+
+    if (index == fxSpeed && fxSyncValue != 0.0f)
+    {
+        for (int n = 0; n < 17; ++n)
+            if (equalsIgnoringCase (text, syncedNoteName (n)))
+                return (static_cast<float> (n) + 0.5f) / 17.0f; // the middle of the note's interval
+        return std::nullopt;
+    }
+
+    if (index == gateThr && equalsIgnoringCase (text, "inf"))
+        return 0.0f;
+    const auto number = firstNumber (text);
+    if (!number)
+        return std::nullopt;
+
+    switch (index)
+    {
+        case gateThr:
+            return unit (std::cbrt (std::pow (10.0, *number / 20.0)));
+        case gateAtt:
+            return unit ((*number - 1.0) / 99.0);
+        case gateDec:
+            return unit ((*number - 1.0) / 999.0);
+        case mixAxis1:
+        case mixAxis2:
+            // The edge share, on the lower side of the cap (where both defaults sit), read back to
+            // the middle of its whole percent since the text truncates it.
+            return unit (0.5 - (std::clamp (shareAfter (text, "Edge:").value_or (*number), 0.0, 100.0) + 0.5) / 200.0);
+        case micPan1:
+        case micPan2:
+            // Both shares are truncated; a whole right share shows both as typed.
+            return unit (shareAfter (text, "R:").value_or (*number) / 100.0);
+        case micRatio:
+            return unit (shareAfter (text, "B:").value_or (*number) / 100.0);
+        default:
+            return unit (*number / 10.0); // the 0 … 10 knobs, "fxSpeed" while free-running
+    }
+}
+
 } // namespace param
 
 std::string formatFixed (double x, int decimals)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -102,6 +103,12 @@ bool decodeSwitch (Kind kind, float v) noexcept;
 /** Display text of parameter `index` at value `v`; `fxSyncValue` is the live value of "fxSync",
     which decides whether "fxSpeed" shows a number or a note value. Empty for an unknown index. */
 std::string displayText (int index, float v, float fxSyncValue);
+
+/** The value a host should set for a text the user typed: any text displayText shows for the
+    parameter, or a number in the parameter's own display scale ("7.5" for a 0 … 10 knob, "-12"
+    dB for the gate threshold, "250" ms for the gate decay, "30" % for the edge, right or B share).
+    Nothing for text it cannot read. */
+std::optional<float> valueFromText (int index, std::string_view text, float fxSyncValue);
 
 /** Interval 0 … 16 of the tempo-locked note values for an "fxSpeed" value. */
 int syncedNoteIndex (float v) noexcept;

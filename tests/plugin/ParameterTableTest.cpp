@@ -173,3 +173,61 @@ TEST (FormatFixed, RoundsHalfAwayFromZeroOnTheExactValue)
     for (const auto& c : cases)
         EXPECT_EQ (formatFixed (c.x, c.decimals), c.text) << c.x;
 }
+
+TEST (ParameterTable, TypedTextReadsBack)
+{
+    // Every discrete position reads back from its own text.
+    for (int i = 0; i < param::count; ++i)
+    {
+        const auto& info = param::table[static_cast<size_t> (i)];
+        if (info.kind == param::Kind::continuous)
+            continue;
+        const int positions = info.kind == param::Kind::choice ? info.scale : 1;
+        for (int k = 0; k <= positions; ++k)
+        {
+            const float v = static_cast<float> (k) / static_cast<float> (positions);
+            const auto text = param::displayText (i, v, 0.0f);
+            const auto back = param::valueFromText (i, text, 0.0f);
+            ASSERT_TRUE (back.has_value()) << text;
+            EXPECT_EQ (param::displayText (i, *back, 0.0f), text) << i;
+        }
+    }
+
+    struct Case
+    {
+        int index;
+        const char* typed;
+        float sync;
+        const char* shows;
+    };
+    const Case cases[] = {
+        { param::ampGain, "7.5", 0.0f, "7.50" },
+        { param::ampGain, " 3.25 ", 0.0f, "3.25" },
+        { param::outputVol, "12", 0.0f, "10.00" }, // clamped to the range
+        { param::gateThr, "inf", 0.0f, "inf" },
+        { param::gateThr, "-18.0618", 0.0f, "-18.0618" },
+        { param::gateThr, "0", 0.0f, "0" },
+        { param::gateAtt, "100.00", 0.0f, "100.00" },
+        { param::gateDec, "500.50", 0.0f, "500.50" },
+        { param::fxSpeed, "1/8D", 1.0f, "1/8D" },
+        { param::fxSpeed, "1/32t", 1.0f, "1/32T" },
+        { param::fxSpeed, "5", 0.0f, "5.00" },
+        { param::mixAxis1, "Cap: 44%, Edge: 56%", 0.0f, "Cap: 44%, Edge: 56%" },
+        { param::mixAxis2, "0", 0.0f, "Cap: 100%, Edge: 0%" },
+        { param::micPan1, "L: 70%, R: 30%", 0.0f, "L: 70%, R: 30%" },
+        { param::micPan2, "100", 0.0f, "L: 0%, R: 100%" },
+        { param::micRatio, "A: 25.00%, B: 75.00%", 0.0f, "A: 25.00%, B: 75.00%" },
+        { param::ampType, "b", 0.0f, "B" },
+        { param::cabType1, "Iron Grill (1 x 10)", 0.0f, "Iron Grill (1 x 10)" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto back = param::valueFromText (c.index, c.typed, c.sync);
+        ASSERT_TRUE (back.has_value()) << c.typed;
+        EXPECT_EQ (param::displayText (c.index, *back, c.sync), c.shows) << c.typed;
+    }
+
+    const std::pair<int, const char*> unreadable[] = { { param::ampGain, "loud" }, { param::bypass, "Maybe" }, { param::ampType, "D" }, { 45, "1" } };
+    for (const auto& [index, typed] : unreadable)
+        EXPECT_FALSE (param::valueFromText (index, typed, 0.0f).has_value()) << typed;
+}
