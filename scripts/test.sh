@@ -30,8 +30,8 @@ TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" build-tsan/tests/stress/s
 echo "== fuzz targets (short runs; run them longer by hand after changing a reader)"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARVANE_FUZZ=ON \
     -DSARVANE_SANITIZE=address,undefined -DSARVANE_BUILD_TESTS=OFF -DSARVANE_BUILD_BENCH=OFF
-cmake --build build-fuzz -j"$jobs" --target sarvane_state_fuzzer
-for fuzzer in state; do
+cmake --build build-fuzz -j"$jobs" --target sarvane_state_fuzzer sarvane_wav_fuzzer
+for fuzzer in state wav; do
     corpus=$(mktemp -d)
     cp fuzz/corpus/$fuzzer/* "$corpus"/
     build-fuzz/fuzz/sarvane_${fuzzer}_fuzzer -timeout=10 -max_total_time="${SARVANE_FUZZ_SECONDS:-60}" -max_len=65536 "$corpus"

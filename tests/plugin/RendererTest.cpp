@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace sarvane;
 namespace param = sarvane::param;
@@ -84,7 +85,32 @@ TEST (Renderer, BadInputFilesWriteNothing)
     const auto broken = dir.getChildFile ("broken.wav");
     broken.replaceWithText ("RIFF....WAVEfmt this is not audio");
 
-    for (const auto& input : { dir.getChildFile ("missing.wav"), broken })
+    // A header that declares 29793 channels once made the framework's reader loop for ever. One
+    // that claims half a billion samples in a few bytes renders what the file really holds.
+    const auto hanging = juce::File (SARVANE_SOURCE_DIR "/fuzz/corpus/wav/huge-channel-count.wav");
+    ASSERT_TRUE (hanging.existsAsFile());
+    const auto boastful = dir.getChildFile ("boastful.wav");
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (juce::File (SARVANE_SOURCE_DIR "/fuzz/corpus/wav/pcm16-stereo.wav").loadFileAsData (bytes));
+        auto* raw = static_cast<unsigned char*> (bytes.getData());
+        for (size_t i = 0; i + 8 <= bytes.getSize(); ++i)
+            if (std::memcmp (raw + i, "data", 4) == 0)
+                std::memcpy (raw + i + 4, "\xff\xff\xff\x7f", 4);
+        ASSERT_TRUE (boastful.replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+
+    {
+        RenderOptions options;
+        options.input = boastful;
+        options.output = output;
+        juce::String summary;
+        EXPECT_EQ (renderFile (options, summary), "");
+        EXPECT_TRUE (summary.startsWith ("64 samples")) << summary;
+        output.deleteFile();
+    }
+
+    for (const auto& input : { dir.getChildFile ("missing.wav"), broken, hanging })
     {
         RenderOptions options;
         options.input = input;

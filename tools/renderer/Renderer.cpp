@@ -1,6 +1,7 @@
 #include "Renderer.h"
 
 #include "DemoSignal.h"
+#include "WavInput.h"
 
 #include <plugin/ParameterTable.h>
 #include <plugin/PluginProcessor.h>
@@ -195,9 +196,8 @@ juce::String renderFile (const RenderOptions& options, juce::String& summary)
         if (!options.input.existsAsFile())
             return "input file not found: " + options.input.getFullPathName();
 
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (options.input.createInputStream().release(), true));
-        if (reader == nullptr || reader->numChannels < 1 || reader->sampleRate <= 0.0)
+        auto reader = openWavReader (options.input.createInputStream());
+        if (reader == nullptr)
             return "cannot read audio from " + options.input.getFullPathName() + " (expected a PCM or float WAV file)";
         if (reader->lengthInSamples > static_cast<juce::int64> (std::numeric_limits<int>::max() / 4))
             return "input file is too long: " + options.input.getFullPathName();
