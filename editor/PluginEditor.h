@@ -4,7 +4,8 @@
 
 class TubenwerkSarvaneAudioProcessor;
 
-/** The plug-in window: for now a generic list of the 45 parameters in the final 650 × 500 frame. */
+/** The plug-in window: the framework's generic list of the 45 parameters in the plug-in's fixed
+    650 × 500 frame. */
 class TubenwerkSarvaneAudioProcessorEditor final : public juce::GenericAudioProcessorEditor
 {
 public:

@@ -1,7 +1,10 @@
 #include "AmplifierStage.h"
 
+#include "ParameterTable.h"
+
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace sarvane
 {
@@ -10,22 +13,19 @@ namespace
 constexpr float fadeFloor = 1e-15f;
 constexpr int minScratchSamples = 16384;
 
-/** Model index type·3 + channel: 0/1 MV, 3/4 BKVG, 6/7 JC; anything else names no model. */
-int modelIndex (AmplifierStage::AmpSelection s) noexcept { return s.type * 3 + s.channel; }
-
-/** True for the six pairs that name a channel module: types 0 … 2, channels 0 … 1. */
-bool namesModel (AmplifierStage::AmpSelection s) noexcept { return s.type >= 0 && s.type <= 2 && s.channel >= 0 && s.channel <= 1; }
+/** The filters of the 2× path always use their 20 kHz design. */
+constexpr int oversamplingCutoffMode = 3;
 
 constexpr std::array<AmpControl, 6> controlOrder{ AmpControl::gain, AmpControl::low, AmpControl::mid,
                                                   AmpControl::high, AmpControl::presence, AmpControl::master };
+
+bool isOn (float ampOn) noexcept { return ampOn == 1.0f; }
 } // namespace
 
-AmplifierStage::AmplifierStage (const ValueTable& liveValues, ValueTable& appliedValues)
-    : live_ (liveValues)
-    , applied_ (appliedValues)
+AmplifierStage::AmplifierStage()
 {
-    for (auto* f : { &upFilter, &downFilter, &upFilterIncoming, &downFilterIncoming })
-        f->mode = 3;
+    for (auto* f : { &inUse.up, &inUse.down, &incoming.up, &incoming.down })
+        f->mode = oversamplingCutoffMode;
 }
 
 void AmplifierStage::prepare (int maxBlock)
@@ -49,37 +49,17 @@ std::array<AmpModel*, 6> AmplifierStage::models() noexcept { return { &mvClean, 
 
 AmpModel* AmplifierStage::modelFor (AmpSelection selection) noexcept
 {
-    if (!namesModel (selection))
+    if (!selection.namesModel())
         return nullptr;
-    switch (modelIndex (selection))
-    {
-        case 0:
-            return &mvClean;
-        case 1:
-            return &mvLead;
-        case 3:
-            return &bkvgClean;
-        case 4:
-            return &bkvgLead;
-        case 6:
-            return &jcClean;
-        case 7:
-            return &jcLead;
-        default:
-            return nullptr;
-    }
-}
-
-void AmplifierStage::copyAmpControlsToApplied() noexcept
-{
-    for (int i = param::ampOn; i <= param::ampMaster; ++i)
-        applied_[static_cast<size_t> (i)].store (live (i), std::memory_order_relaxed);
+    // Type 0 is the MV model, 1 the BKVG model, 2 the JC model; channel 0 clean, 1 lead.
+    const std::array<AmpModel*, 6> byIndex{ &mvClean, &mvLead, &bkvgClean, &bkvgLead, &jcClean, &jcLead };
+    return byIndex[static_cast<size_t> (selection.type * 2 + selection.channel)];
 }
 
 void AmplifierStage::setAmplifierSampleRate (double rate) noexcept
 {
     hostRate = rate;
-    for (auto* f : { &upFilter, &downFilter, &upFilterIncoming, &downFilterIncoming })
+    for (auto* f : { &inUse.up, &inUse.down, &incoming.up, &incoming.down })
         f->sampleRate = static_cast<float> (2.0 * rate);
     for (auto* m : models())
         m->setSampleRate (static_cast<float> (rate));
@@ -89,7 +69,7 @@ void AmplifierStage::setAmplifierSampleRate (double rate) noexcept
 void AmplifierStage::setModelRate (bool oversampled) noexcept
 {
     if (oversampled)
-        for (auto* f : { &upFilter, &downFilter, &upFilterIncoming, &downFilterIncoming })
+        for (auto* f : { &inUse.up, &inUse.down, &incoming.up, &incoming.down })
         {
             f->reset();
             f->sampleRate = static_cast<float> (2.0 * hostRate);
@@ -100,43 +80,77 @@ void AmplifierStage::setModelRate (bool oversampled) noexcept
         m->setSampleRate (modelRate);
 }
 
-void AmplifierStage::selectAmpModel (AmpSelection selection) noexcept
+void AmplifierStage::selectAmpModel (AmpSelection selection, const AmpSettings& settings) noexcept
 {
     if (auto* model = modelFor (selection))
     {
         model->reset();
-        for (size_t k = 0; k < controlOrder.size(); ++k)
-            model->storeControl (controlOrder[k], live (param::ampGain + static_cast<int> (k)));
-        model->active = live (param::ampOn) == 1.0f;
+        for (auto c : controlOrder)
+            model->storeControl (c, settings.control (c));
+        model->active = isOn (settings.on);
         model->updateAll();
     }
-    copyAmpControlsToApplied();
+    const float hiq = applied.hiq;
+    applied = settings;
+    applied.hiq = hiq;
 }
 
-void AmplifierStage::resetAmplifierStage() noexcept
+void AmplifierStage::resetAmplifierStage (const AmpSettings& settings) noexcept
 {
-    applied_[param::hiq].store (live (param::hiq), std::memory_order_relaxed);
-    setModelRate (live (param::hiq) > 0.0f);
+    applied.hiq = settings.hiq;
+    setModelRate (settings.hiq > 0.0f);
 
-    AmpSelection requested = noAmp;
-    if (live (param::ampOn) > 0.0f)
-        requested = { static_cast<std::int16_t> (param::decodeChoice (live (param::ampType), 2)),
-                      static_cast<std::int16_t> (param::ceilToInt (live (param::ampChannel))) };
+    AmpSelection requested = AmpSelection::none();
+    if (settings.on > 0.0f)
+        requested = { static_cast<std::int16_t> (param::decodeChoice (settings.type, 2)),
+                      static_cast<std::int16_t> (param::ceilToInt (settings.channel)) };
 
-    if (namesModel (requested))
-        selectAmpModel (requested);
+    if (requested.namesModel())
+        selectAmpModel (requested, settings);
     else
-        copyAmpControlsToApplied();
+        selectAmpModel (AmpSelection::none(), settings);
 
     ampSwitching = false;
+    ampFadeGain = 0.0f;
     requestedAmp = requested;
     currentAmp = requested;
     targetAmp = requested;
 }
 
-void AmplifierStage::runModel (AmpModel& model, AntiAliasFilter& up, AntiAliasFilter& down, float* left, float* right, int n, bool stereo) noexcept
+void AmplifierStage::forwardControls (const AmpSettings& settings) noexcept
 {
-    if (applied (param::hiq) <= 0.0f)
+    // During a crossfade both sides follow the controls, so that a change made while switching is
+    // not lost for the selection that stays.
+    AmpModel* const outgoing = modelFor (currentAmp);
+    AmpModel* const incomingModel = ampSwitching ? modelFor (targetAmp) : nullptr;
+    const auto apply = [&] (auto&& change)
+    {
+        for (auto* model : { outgoing, incomingModel })
+            if (model != nullptr)
+                change (*model);
+    };
+
+    if (settings.on != applied.on)
+    {
+        applied.on = settings.on;
+        apply ([&] (AmpModel& m)
+               { m.active = isOn (settings.on); });
+    }
+    for (auto c : controlOrder)
+    {
+        const auto k = static_cast<size_t> (c);
+        if (settings.controls[k] != applied.controls[k])
+        {
+            applied.controls[k] = settings.controls[k];
+            apply ([&] (AmpModel& m)
+                   { m.setControl (c, settings.controls[k]); });
+        }
+    }
+}
+
+void AmplifierStage::runModel (AmpModel& model, Oversampler& filters, float* left, float* right, int n, bool stereo) noexcept
+{
+    if (applied.hiq <= 0.0f)
     {
         if (stereo)
             model.processStereo (left, right, n);
@@ -145,107 +159,64 @@ void AmplifierStage::runModel (AmpModel& model, AntiAliasFilter& up, AntiAliasFi
         return;
     }
 
-    up.upsample2x (left, overLeft.data(), n, AntiAliasFilter::Channel::one);
+    filters.up.upsample2x (left, overLeft.data(), n, AntiAliasFilter::Channel::one);
     if (stereo)
     {
-        up.upsample2x (right, overRight.data(), n, AntiAliasFilter::Channel::two);
+        filters.up.upsample2x (right, overRight.data(), n, AntiAliasFilter::Channel::two);
         model.processStereo (overLeft.data(), overRight.data(), 2 * n);
-        down.downsample2x (overLeft.data(), left, n, AntiAliasFilter::Channel::one);
-        down.downsample2x (overRight.data(), right, n, AntiAliasFilter::Channel::two);
+        filters.down.downsample2x (overLeft.data(), left, n, AntiAliasFilter::Channel::one);
+        filters.down.downsample2x (overRight.data(), right, n, AntiAliasFilter::Channel::two);
     }
     else
     {
         model.processMono (overLeft.data(), 2 * n);
-        down.downsample2x (overLeft.data(), left, n, AntiAliasFilter::Channel::one);
+        filters.down.downsample2x (overLeft.data(), left, n, AntiAliasFilter::Channel::one);
     }
 }
 
-void AmplifierStage::runAmplifierStage (float* L, float* R, int n, bool stereo, bool stereoOut) noexcept
+void AmplifierStage::updateRequest (const AmpSettings& settings) noexcept
 {
-    n = std::min (n, capacity());
-    if (n <= 0)
-        return;
-
-    // 1. Oversampling switch: the filters start clean and the model in use is selected afresh.
-    if (live (param::hiq) != applied (param::hiq))
+    // An out-of-range type or channel keeps its previous request.
+    if (settings.on > 0.0f)
     {
-        applied_[param::hiq].store (live (param::hiq), std::memory_order_relaxed);
-        setModelRate (applied (param::hiq) > 0.0f);
-        if (namesModel (currentAmp))
-            selectAmpModel (currentAmp);
-        else
-            copyAmpControlsToApplied();
-    }
-
-    // 2. The stage input, for the incoming model of a crossfade.
-    std::copy (L, L + n, scratchLeft.begin());
-    if (stereoOut)
-        std::copy (R, R + n, scratchRight.begin());
-    else
-        std::copy (L, L + n, scratchRight.begin());
-
-    // 3. Controls reach the model in use only.
-    AmpModel* model = modelFor (currentAmp);
-    if (model != nullptr)
-    {
-        if (live (param::ampOn) != applied (param::ampOn))
-        {
-            applied_[param::ampOn].store (live (param::ampOn), std::memory_order_relaxed);
-            model->active = applied (param::ampOn) == 1.0f;
-        }
-        for (size_t k = 0; k < controlOrder.size(); ++k)
-        {
-            const int index = param::ampGain + static_cast<int> (k);
-            const float v = live (index);
-            if (v != applied (index))
-            {
-                applied_[static_cast<size_t> (index)].store (v, std::memory_order_relaxed);
-                model->setControl (controlOrder[k], v);
-            }
-        }
-
-        // 4. The model in use.
-        runModel (*model, upFilter, downFilter, L, R, n, stereo);
-    }
-
-    // 5. Selection and crossfade. An out-of-range type or channel keeps its previous request.
-    if (live (param::ampOn) > 0.0f)
-    {
-        const int t = param::decodeChoice (live (param::ampType), 2);
-        const int c = param::ceilToInt (live (param::ampChannel));
+        const int t = param::decodeChoice (settings.type, 2);
+        const int c = param::ceilToInt (settings.channel);
         if (t >= 0 && t <= 2)
             requestedAmp.type = static_cast<std::int16_t> (t);
         if (c >= 0 && c <= 1)
             requestedAmp.channel = static_cast<std::int16_t> (c);
     }
     else
-        requestedAmp = noAmp;
+        requestedAmp = AmpSelection::none();
 
-    if (!(requestedAmp == targetAmp))
-    {
-        // A new request during a fade restarts it at full weight of the outgoing model.
-        ampFadeGain = 1.0f;
-        ampFadeStep = -1.0f / ampFadeLength;
-        ampSwitching = true;
-
-        if (namesModel (requestedAmp))
-        {
-            selectAmpModel (requestedAmp);
-            targetAmp = requestedAmp;
-        }
-        else if (requestedAmp == noAmp)
-        {
-            copyAmpControlsToApplied();
-            targetAmp = noAmp;
-        }
-    }
-
-    if (!ampSwitching)
+    if (requestedAmp == targetAmp)
         return;
 
-    if (auto* incoming = modelFor (targetAmp))
-        runModel (*incoming, upFilterIncoming, downFilterIncoming, scratchLeft.data(), scratchRight.data(), n, stereo);
+    if (ampSwitching && requestedAmp == currentAmp)
+    {
+        // Back to the selection that is still fading out: reverse the running fade instead of
+        // resetting a module that is still audible. The two sides swap roles with their filter
+        // states, and the blend continues from where it stands.
+        std::swap (currentAmp, targetAmp);
+        std::swap (inUse, incoming);
+        ampFadeGain = 1.0f - ampFadeGain;
+        return;
+    }
 
+    // A new request restarts the fade at full weight of the outgoing selection. The incoming side
+    // starts clean: its module is reset by the selection, its oversampling filters here.
+    ampFadeGain = 1.0f;
+    ampFadeStep = -1.0f / ampFadeLength;
+    ampSwitching = true;
+    incoming.up.reset();
+    incoming.down.reset();
+    selectAmpModel (requestedAmp, settings);
+    targetAmp = requestedAmp;
+}
+
+void AmplifierStage::crossfade (const AudioChunk& chunk) noexcept
+{
+    const int n = chunk.numSamples;
     for (int k = 0; k < n; ++k)
     {
         if (ampFadeGain > fadeFloor)
@@ -255,15 +226,58 @@ void AmplifierStage::runAmplifierStage (float* L, float* R, int n, bool stereo, 
             ampFadeGain = 0.0f;
             if (k == n - 1)
             {
+                // The incoming selection takes over the main path together with the filters it
+                // ran through, so its output goes on without a seam.
                 ampSwitching = false;
                 currentAmp = targetAmp;
+                std::swap (inUse, incoming);
             }
         }
         const float g = ampFadeGain;
-        L[k] = (1.0f - g) * scratchLeft[static_cast<size_t> (k)] + g * L[k];
-        if (stereoOut)
-            R[k] = (1.0f - g) * scratchRight[static_cast<size_t> (k)] + g * R[k];
+        const auto i = static_cast<size_t> (k);
+        chunk.left[k] = (1.0f - g) * scratchLeft[i] + g * chunk.left[k];
+        if (chunk.hasStereoOutput())
+            chunk.right[k] = (1.0f - g) * scratchRight[i] + g * chunk.right[k];
     }
+}
+
+void AmplifierStage::runAmplifierStage (const AmpSettings& settings, const AudioChunk& chunk) noexcept
+{
+    const int n = std::min (chunk.numSamples, capacity());
+    if (n <= 0)
+        return;
+    float* const left = chunk.left;
+    float* const right = chunk.right;
+    const bool stereo = chunk.isStereo();
+
+    // Oversampling switch: the filters start clean and the model in use is selected afresh.
+    if (settings.hiq != applied.hiq)
+    {
+        applied.hiq = settings.hiq;
+        setModelRate (applied.hiq > 0.0f);
+        selectAmpModel (currentAmp, settings);
+    }
+
+    // The stage input, for the incoming side of a crossfade.
+    std::copy (left, left + n, scratchLeft.begin());
+    if (chunk.hasStereoOutput())
+        std::copy (right, right + n, scratchRight.begin());
+    else
+        std::copy (left, left + n, scratchRight.begin());
+
+    forwardControls (settings);
+    updateRequest (settings);
+
+    if (auto* model = modelFor (currentAmp))
+        runModel (*model, inUse, left, right, n, stereo);
+
+    if (!ampSwitching)
+        return;
+
+    if (auto* model = modelFor (targetAmp))
+        runModel (*model, incoming, scratchLeft.data(), scratchRight.data(), n, stereo);
+
+    crossfade ({ left, right, n, chunk.width });
 }
 
 } // namespace sarvane

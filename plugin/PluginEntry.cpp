@@ -1,4 +1,10 @@
 #include "PluginProcessor.h"
 
-// The factory entry that every plug-in format wrapper calls.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new TubenwerkSarvaneAudioProcessor(); }
+#include <editor/PluginEditor.h>
+
+// The factory entry that every plug-in format wrapper calls: the processor with its window.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TubenwerkSarvaneAudioProcessor ([] (TubenwerkSarvaneAudioProcessor& p)
+                                               { return new TubenwerkSarvaneAudioProcessorEditor (p); });
+}

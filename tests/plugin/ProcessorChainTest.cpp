@@ -1,5 +1,5 @@
-// The modules of the chain as the processor drives them: the amplifier stage's selection,
-// crossfade and oversampling, and the gate, tremolo and limiter responding to their parameters.
+// The modules of the chain as the processor drives them: the amplifier stage's switches seen
+// through the whole chain, and the gate, tremolo and limiter responding to their parameters.
 #include "ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -35,78 +35,6 @@ float peakOf (const std::vector<float>& s, size_t from = 0)
     return p;
 }
 } // namespace
-
-TEST (AmplifierStageInChain, ChannelSwitchCrossfadesOver25Milliseconds)
-{
-    ProcessorHarness h (1, 1);
-    amplifierOnly (h);
-    h.prepare (44100.0, 256);
-    const auto& stage = h.processor->amplifierStage();
-    EXPECT_EQ (stage.ampFadeLength, 1102.0f);
-    EXPECT_EQ (stage.currentAmp.type, 2); // the default type "C"
-    EXPECT_EQ (stage.currentAmp.channel, 0);
-
-    std::vector<std::vector<float>> block{ sine (256, 44100.0, 110.0, 0.2f) };
-    h.process (block);
-    h.set (param::ampChannel, 1.0f);
-
-    // The fade reaches 0 after 1102 (or, by float rounding, 1103) samples: inside the fifth block of
-    // 256, at whose end the drive channel takes over.
-    for (int b = 0; b < 4; ++b)
-    {
-        std::vector<std::vector<float>> next{ sine (256, 44100.0, 110.0, 0.2f) };
-        h.process (next);
-        EXPECT_TRUE (stage.ampSwitching) << b;
-        EXPECT_EQ (stage.currentAmp.channel, 0) << b;
-        EXPECT_EQ (stage.targetAmp.channel, 1) << b;
-    }
-    std::vector<std::vector<float>> last{ sine (256, 44100.0, 110.0, 0.2f) };
-    h.process (last);
-    EXPECT_FALSE (stage.ampSwitching);
-    EXPECT_EQ (stage.currentAmp.channel, 1);
-    EXPECT_EQ (stage.ampFadeGain, 0.0f);
-}
-
-TEST (AmplifierStageInChain, NewRequestDuringAFadeRestartsIt)
-{
-    ProcessorHarness h (1, 1);
-    amplifierOnly (h);
-    h.prepare (44100.0, 256);
-    const auto& stage = h.processor->amplifierStage();
-
-    std::vector<std::vector<float>> block{ sine (256, 44100.0, 110.0, 0.2f) };
-    h.set (param::ampChannel, 1.0f);
-    h.process (block);
-    EXPECT_NEAR (stage.ampFadeGain, 1.0f - 256.0f / 1102.0f, 1e-5f);
-
-    h.set (param::ampOn, 0.0f);
-    h.process (block);
-    EXPECT_TRUE (stage.ampSwitching);
-    EXPECT_TRUE (stage.targetAmp == AmplifierStage::noAmp);
-    EXPECT_NEAR (stage.ampFadeGain, 1.0f - 256.0f / 1102.0f, 1e-5f); // restarted at full weight
-}
-
-TEST (AmplifierStageInChain, OutOfRangeTypeOrChannelKeepsThePreviousRequest)
-{
-    ProcessorHarness h (1, 1);
-    amplifierOnly (h);
-    h.prepare (48000.0, 128);
-    const auto& stage = h.processor->amplifierStage();
-    std::vector<std::vector<float>> block{ sine (128, 48000.0, 110.0, 0.2f) };
-
-    h.set (param::ampChannel, 1.5f); // ceil 2: no such channel
-    h.set (param::ampType, 2.0f);    // ceil 4: no such type
-    h.process (block);
-    EXPECT_FALSE (stage.ampSwitching);
-    EXPECT_EQ (stage.requestedAmp.type, 2);
-    EXPECT_EQ (stage.requestedAmp.channel, 0);
-
-    h.set (param::ampType, -0.6f); // ceil −1
-    h.set (param::ampChannel, 1.0f);
-    h.process (block);
-    EXPECT_EQ (stage.requestedAmp.type, 2);
-    EXPECT_EQ (stage.requestedAmp.channel, 1);
-}
 
 TEST (AmplifierStageInChain, AmpOffAndHalfOnPassTheInputUnchanged)
 {
@@ -200,7 +128,7 @@ TEST (AmplifierStageInChain, EveryChannelTakesOverCleanlyAfterTheCrossfade)
         switched.set (param::ampChannel, to.channel);
         std::vector<std::vector<float>> after{ std::vector<float> (input.begin() + block * 4, input.end()) };
         switched.processInBlocks (after, block);
-        EXPECT_FALSE (switched.processor->amplifierStage().ampSwitching);
+        EXPECT_FALSE (switched.processor->amplifierStage().isSwitching());
 
         ProcessorHarness fresh (1, 1);
         amplifierOnly (fresh);
@@ -334,13 +262,4 @@ TEST (EffectsInChain, TremoloFollowsTheHostTempoAndKeepsItWithoutAPlayHead)
     std::vector<std::vector<float>> more{ constant (3 * 44100, 0.25f) };
     h.processInBlocks (more, 441);
     EXPECT_NEAR (dipSpacing (more[0], 0), 44100, 2);
-}
-
-TEST (EditorShell, OpensAtItsFixedSize)
-{
-    TubenwerkSarvaneAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 650);
-    EXPECT_EQ (editor->getHeight(), 500);
 }

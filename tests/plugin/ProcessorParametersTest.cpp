@@ -64,7 +64,7 @@ TEST (ProcessorParameters, ValuesLiveInTheProgramSlotsActiveChannel)
     p.setParameter (param::ampGain, 0.9f);
     EXPECT_TRUE (p.uiRefreshFlags.refreshAll);
     EXPECT_EQ (p.liveValue (param::ampGain), 0.9f);
-    EXPECT_EQ (p.currentPresetSlot().active().values[param::ampGain], 0.9f);
+    EXPECT_EQ (p.programs().currentSlot().active().values[param::ampGain], 0.9f);
 
     p.setCurrentProgram (3);
     EXPECT_EQ (p.getCurrentProgram(), 3);
@@ -79,12 +79,12 @@ TEST (ProcessorParameters, ValuesLiveInTheProgramSlotsActiveChannel)
     EXPECT_EQ (p.getCurrentProgram(), 0);
 
     // Channel B is a separate set of values; copyChannel copies values and path, not names.
-    p.setCurrentIrPath ("/tmp/room.wav");
-    p.setCurrentPresetName ("Lead.osp");
-    p.copyChannel (0, 1);
-    EXPECT_EQ (p.irPathOfChannel (1), "/tmp/room.wav");
-    EXPECT_EQ (p.presetNameOfChannel (1), "Clean Reverb.osp");
-    EXPECT_EQ (p.currentPresetSlot().channel[1].values[param::ampGain], 0.9f);
+    p.programs().setCurrentIrPath ("/tmp/room.wav");
+    p.programs().setCurrentPresetName ("Lead.osp");
+    p.programs().copyChannel (0, 1);
+    EXPECT_EQ (p.programs().irPathOfChannel (1), "/tmp/room.wav");
+    EXPECT_EQ (p.programs().presetNameOfChannel (1), "Clean Reverb.osp");
+    EXPECT_EQ (p.programs().currentSlot().channel[1].values[param::ampGain], 0.9f);
     EXPECT_EQ (p.getProgramName (0), "Lead");
 }
 

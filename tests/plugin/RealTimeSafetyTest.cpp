@@ -78,35 +78,42 @@ TEST (RealTimeSafety, ProcessBlockAllocatesNothingThroughSwitchesAndChanges)
     EXPECT_EQ (allocationsOnThisThread() - before, 0u);
 }
 
-TEST (RealTimeSafety, NonFiniteInputDoesNotPoisonTheChain)
+TEST (RealTimeSafety, NonFiniteOrHugeInputDoesNotPoisonTheChain)
 {
-    for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
-    {
-        ProcessorHarness h (1, 2);
-        h.set (param::ampChannel, 1.0f);
-        h.set (param::limiterOn, 1.0f);
-        h.set (param::gateOn, 1.0f);
-        h.prepare (44100.0, 128);
-
-        juce::AudioBuffer<float> buffer (2, 128);
-        juce::MidiBuffer midi;
-        fill (buffer, 0);
-        buffer.setSample (0, 17, bad);
-        h.processor->processBlock (buffer, midi);
-
-        bool finite = true;
-        float energy = 0.0f;
-        for (int b = 1; b < 100; ++b)
+    // A NaN, an infinity or a finite sample so large that the input gains carry it past the float
+    // range would otherwise stay in every recursive filter for good. With the amplifier on and off,
+    // at the largest input gain.
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    for (const float bad : { std::numeric_limits<float>::quiet_NaN(), inf, -inf, std::numeric_limits<float>::max(), -9.0e37f, 1.0e30f })
+        for (const float ampOn : { 1.0f, 0.0f })
         {
-            fill (buffer, b * 128);
+            ProcessorHarness h (1, 2);
+            h.set (param::ampChannel, 1.0f);
+            h.set (param::ampOn, ampOn);
+            h.set (param::inputVol, 1.0f);
+            h.set (param::limiterOn, 1.0f);
+            h.set (param::gateOn, 1.0f);
+            h.prepare (44100.0, 128);
+
+            juce::AudioBuffer<float> buffer (2, 128);
+            juce::MidiBuffer midi;
+            fill (buffer, 0);
+            buffer.setSample (0, 17, bad);
             h.processor->processBlock (buffer, midi);
-            for (int i = 0; i < 128; ++i)
+
+            bool finite = true;
+            float energy = 0.0f;
+            for (int b = 1; b < 100; ++b)
             {
-                finite = finite && std::isfinite (buffer.getSample (0, i)) && std::isfinite (buffer.getSample (1, i));
-                energy += buffer.getSample (0, i) * buffer.getSample (0, i);
+                fill (buffer, b * 128);
+                h.processor->processBlock (buffer, midi);
+                for (int i = 0; i < 128; ++i)
+                {
+                    finite = finite && std::isfinite (buffer.getSample (0, i)) && std::isfinite (buffer.getSample (1, i));
+                    energy += buffer.getSample (0, i) * buffer.getSample (0, i);
+                }
             }
+            EXPECT_TRUE (finite) << bad << " amp " << ampOn;
+            EXPECT_GT (energy, 0.0f) << bad << " amp " << ampOn;
         }
-        EXPECT_TRUE (finite) << bad;
-        EXPECT_GT (energy, 0.0f) << bad;
-    }
 }

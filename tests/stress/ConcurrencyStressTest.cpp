@@ -61,15 +61,14 @@ TEST (ConcurrencyStress, AudioAutomationAndMessageThreadsTogether)
                                     std::this_thread::yield();
                                 } });
 
-    // This thread plays the message thread: programs, channels, paths, timer ticks, state.
+    // This thread plays the message thread: programs, channels, paths, state.
     std::mt19937 random (5);
     int round = 0;
     while (running)
     {
         processor.setCurrentProgram (static_cast<int> (random() % 24));
-        processor.copyChannel (0, 1);
-        processor.setCurrentIrPath (round % 3 == 0 ? juce::String() : juce::String ("/tmp/none-") + juce::String (round % 5) + ".wav");
-        processor.timerCallback();
+        processor.programs().copyChannel (0, 1);
+        processor.programs().setCurrentIrPath (round % 3 == 0 ? juce::String() : juce::String ("/tmp/none-") + juce::String (round % 5) + ".wav");
         if (round % 10 == 0)
         {
             processor.getStateInformation (state);

@@ -223,7 +223,6 @@ juce::String renderFile (const RenderOptions& options, juce::String& summary)
 
     for (const auto& [index, value] : options.sets)
         processor.setParameterNotifyingHost (index, value);
-    processor.timerCallback();
 
     processor.setRateAndBufferSizeDetails (rate, options.blockSize);
     processor.prepareToPlay (rate, options.blockSize);

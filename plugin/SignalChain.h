@@ -1,0 +1,88 @@
+#pragma once
+
+#include "AmplifierStage.h"
+#include "AudioChunk.h"
+#include "InputSection.h"
+#include "OutputSection.h"
+#include "ProgramStore.h"
+
+#include <effects/NoiseGate2.h>
+#include <effects/SarvaneLimiter.h>
+#include <effects/Tremolo.h>
+
+#include <optional>
+
+namespace sarvane
+{
+
+/** The noise gate's parameters: "gateOn", "gateThr", "gateAtt", "gateDec". */
+struct GateSettings
+{
+    float on = 0.0f;
+    float threshold = 0.0f;
+    float attack = 0.0f;
+    float decay = 0.0f;
+};
+
+/** The effect section's parameters: "fxOn" (tremolo and spring reverb), "fxSync", "fxSpeed",
+    "fxDepth". */
+struct EffectSettings
+{
+    float on = 0.0f;
+    float sync = 0.0f;
+    float speed = 0.0f;
+    float depth = 0.0f;
+};
+
+/** The processing modules in chain order, and the values each last applied:
+
+        power switch → input section → noise gate → × 2 → amplifier stage → tremolo
+        → output section → limiter
+
+    At the start of every block the chain reads the live parameter values and hands each module
+    only what changed. A host block longer than capacity() runs in pieces.
+
+    Threading: prepare and release on the message thread with the audio stopped; process on the
+    audio thread (allocation-free, lock-free); the meter readings from any thread. */
+class SignalChain
+{
+public:
+    /** Sizes the buffers, sets every module's rate and brings every module into line with `live`.
+        `hostTempo` is the play head's tempo, when the host has one. */
+    void prepare (double sampleRate, int maxBlock, std::optional<float> hostTempo, const LiveValues& live);
+    void release();
+
+    /** Largest chunk the chain takes in one piece; 0 before prepare. */
+    int capacity() const noexcept { return amplifier.capacity(); }
+
+    /** Runs one host block in place. `right` is the second output channel (null for a mono
+        output). With the power off the audio passes untouched, a mono input copied to a stereo
+        output; returns false then. */
+    bool process (float* left, float* right, int numSamples, InputBus bus, const LiveValues& live, std::optional<float> hostTempo) noexcept;
+
+    float inputMeterLevel() const noexcept { return input.getMeterLevel(); }
+    float outputClipLevel() const noexcept { return output.getClipLevel(); }
+
+    const AmplifierStage& amplifierStage() const noexcept { return amplifier; }
+
+private:
+    void applyAllSettings (const LiveValues& live);
+    void processChunk (AudioChunk& chunk, InputBus bus, const LiveValues& live, std::optional<float> hostTempo) noexcept;
+    void applyGateChanges (const GateSettings& settings) noexcept;
+    void applyEffectChanges (const EffectSettings& settings) noexcept;
+    void followTempo (std::optional<float> hostTempo) noexcept;
+    void applyLimiterSwitch (float limiterOn) noexcept;
+
+    InputSection input;
+    NoiseGate2 gate;
+    GateSettings gateApplied;
+    AmplifierStage amplifier;
+    Tremolo tremolo;
+    EffectSettings effectsApplied;
+    float lastTempo = 120.0f; ///< the host tempo last handed to the tremolo
+    OutputSection output;
+    SarvaneLimiter limiter;
+    float limiterApplied = 0.0f;
+};
+
+} // namespace sarvane
