@@ -6,19 +6,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace sarvane
 {
 namespace
 {
-constexpr float meterFloor = 2.0e-8f;
-
 void sanitise (float* samples, int n) noexcept
 {
+    constexpr float limit = InputSection::maxMagnitude;
     for (int i = 0; i < n; ++i)
     {
+        // Branch-free, so the loop vectorises: a NaN fails both comparisons, an infinity the second.
         const float x = samples[i];
-        samples[i] = std::isfinite (x) ? std::clamp (x, -InputSection::maxMagnitude, InputSection::maxMagnitude) : 0.0f;
+        const float a = std::abs (x);
+        const float bounded = a <= limit ? x : std::copysign (limit, x);
+        samples[i] = a <= std::numeric_limits<float>::max() ? bounded : 0.0f;
     }
 }
 } // namespace
@@ -52,13 +55,6 @@ void InputSection::reset (float inputVol) noexcept
 {
     appliedVolume = inputVol;
     ramp.jumpTo (2.0f * inputVol);
-}
-
-void InputSection::decay() noexcept
-{
-    level *= meterDecay;
-    if (level < meterFloor)
-        level = 0.0f;
 }
 
 void InputSection::idle (int numSamples) noexcept

@@ -57,7 +57,13 @@ public:
     float getMeterLevel() const noexcept { return meterLevel.load (std::memory_order_relaxed); }
 
 private:
-    void decay() noexcept;
+    /** One sample of the meter's fall; 0 once below 2e-8. */
+    void decay() noexcept
+    {
+        level *= meterDecay;
+        if (level < 2.0e-8f)
+            level = 0.0f;
+    }
 
     GainRamp ramp;
     float appliedVolume = 0.5f;
