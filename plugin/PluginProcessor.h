@@ -97,12 +97,6 @@ public:
     std::atomic<bool> cabPanelShown{ true };
     sarvane::UiRefreshFlags uiRefreshFlags;
 
-    /** Largest block the chain takes in one piece; longer host blocks are processed in pieces. */
-    int scratchCapacity() const noexcept { return chain.capacity(); }
-
-    /** The amplifier stage, for tests that follow its model selection. */
-    const sarvane::AmplifierStage& amplifierStage() const noexcept { return chain.amplifierStage(); }
-
 private:
     /** The play head's tempo, when the host provides one. */
     std::optional<float> hostTempo();

@@ -63,8 +63,6 @@ public:
     float inputMeterLevel() const noexcept { return input.getMeterLevel(); }
     float outputClipLevel() const noexcept { return output.getClipLevel(); }
 
-    const AmplifierStage& amplifierStage() const noexcept { return amplifier; }
-
 private:
     void applyAllSettings (const LiveValues& live);
     void processChunk (AudioChunk& chunk, InputBus bus, const LiveValues& live, std::optional<float> hostTempo) noexcept;

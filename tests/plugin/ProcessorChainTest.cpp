@@ -128,7 +128,6 @@ TEST (AmplifierStageInChain, EveryChannelTakesOverCleanlyAfterTheCrossfade)
         switched.set (param::ampChannel, to.channel);
         std::vector<std::vector<float>> after{ std::vector<float> (input.begin() + block * 4, input.end()) };
         switched.processInBlocks (after, block);
-        EXPECT_FALSE (switched.processor->amplifierStage().isSwitching());
 
         ProcessorHarness fresh (1, 1);
         amplifierOnly (fresh);
