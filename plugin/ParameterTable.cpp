@@ -1,5 +1,7 @@
 #include "ParameterTable.h"
 
+#include <effects/Tremolo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -105,12 +107,8 @@ bool decodeSwitch (Kind kind, float v) noexcept
 
 int syncedNoteIndex (float v) noexcept
 {
-    // Seventeen intervals [n/17, (n+1)/17), the last one closed at 1; the thresholds are the
-    // single-precision quotients.
-    int n = 0;
-    while (n < 16 && v >= static_cast<float> (n + 1) / 17.0f)
-        ++n;
-    return n;
+    // The tremolo's own rule, so the text always names the note value it plays.
+    return Tremolo::noteStepForSpeed (v);
 }
 
 std::string_view syncedNoteName (int noteIndex) noexcept
