@@ -1,0 +1,117 @@
+#include "cabinet/ConvolutionStage.h"
+
+#include <algorithm>
+
+namespace sarvane
+{
+namespace
+{
+/** r ← a × b, bin by bin, for spectra of size n in FFTReal's layout (real parts, then the negated
+    imaginary parts; the product keeps that convention because both factors use it). */
+void multiplySpectra (const double* a, const double* b, double* r, int n) noexcept
+{
+    const int half = n / 2;
+    r[0] = a[0] * b[0];
+    r[half] = a[half] * b[half];
+    for (int m = 1; m < half; ++m)
+    {
+        const double ar = a[m], ai = a[half + m];
+        const double br = b[m], bi = b[half + m];
+        r[m] = ar * br - ai * bi;
+        r[half + m] = ai * br + ar * bi;
+    }
+}
+} // namespace
+
+ConvolutionStage::ConvolutionStage (int blockSize)
+    : block (blockSize)
+    , spectrumSize (2 * blockSize)
+    , audioFFT (2 * blockSize)
+    , builderFFT (2 * blockSize)
+{
+    const auto size = static_cast<std::size_t> (spectrumSize);
+    inputBlock.assign (size, 0.0);
+    outputRing.assign (size, 0.0);
+    inputSpectrum.assign (size, 0.0);
+    accumulator.assign (size, 0.0);
+    partitionTime.assign (numPartitions * size, 0.0);
+    pendingSpectra.assign (numPartitions * size, 0.0);
+    activeSpectra.assign (numPartitions * size, 0.0);
+    delayLine.assign (numSlots * size, 0.0);
+}
+
+void ConvolutionStage::processBlock() noexcept
+{
+    const auto size = static_cast<std::size_t> (spectrumSize);
+    blockCount %= numSlots;
+    audioFFT.forward (inputBlock.data(), inputSpectrum.data());
+
+    // Partition i's product goes T(i) − 1 slots ahead (0, 2, 5, 9, 14, 20, 27) and is read i − 1
+    // blocks later, when the read offsets d = 0, 1, 3, 6, 10, 15, 21 meet it.
+    int offset = 0;
+    for (int i = 1; i <= numPartitions; ++i)
+    {
+        offset += i; // T(i)
+        const auto slot = static_cast<std::size_t> ((blockCount + offset - 1) % numSlots);
+        multiplySpectra (inputSpectrum.data(), activeSpectra.data() + static_cast<std::size_t> (i - 1) * size, delayLine.data() + slot * size, spectrumSize);
+    }
+
+    std::fill (accumulator.begin(), accumulator.end(), 0.0);
+    int readOffset = 0;
+    for (int i = 0; i < numPartitions; ++i)
+    {
+        readOffset += i; // 0, 1, 3, 6, 10, 15, 21
+        const double* slot = delayLine.data() + static_cast<std::size_t> ((blockCount + readOffset) % numSlots) * size;
+        for (std::size_t k = 0; k < size; ++k)
+            accumulator[k] += slot[k];
+    }
+
+    // The result reuses inputBlock, which is zeroed below.
+    double* result = inputBlock.data();
+    audioFFT.inverse (accumulator.data(), result);
+    audioFFT.rescale (result);
+
+    const int ringMask = spectrumSize - 1;
+    for (int k = readPos - block; k < readPos; ++k)
+        outputRing[static_cast<std::size_t> (k & ringMask)] = 0.0;
+    for (int k = 0; k < spectrumSize; ++k)
+        outputRing[static_cast<std::size_t> ((readPos + k) & ringMask)] += result[k];
+
+    std::fill (inputBlock.begin(), inputBlock.end(), 0.0);
+    ++blockCount;
+    fill = 0;
+}
+
+void ConvolutionStage::loadPartitions (std::span<const double> ir) noexcept
+{
+    const auto size = static_cast<std::size_t> (spectrumSize);
+    const auto b = static_cast<std::size_t> (block);
+    for (std::size_t p = 0; p < numPartitions; ++p)
+    {
+        double* time = partitionTime.data() + p * size;
+        std::fill (time, time + size, 0.0);
+        const std::size_t first = b + p * b;
+        for (std::size_t m = 0; m < b && first + m < ir.size(); ++m)
+            time[m] = ir[first + m];
+        builderFFT.forward (time, pendingSpectra.data() + p * size);
+    }
+}
+
+void ConvolutionStage::clearPending() noexcept
+{
+    std::fill (partitionTime.begin(), partitionTime.end(), 0.0);
+    std::fill (pendingSpectra.begin(), pendingSpectra.end(), 0.0);
+}
+
+void ConvolutionStage::commit() noexcept
+{
+    std::copy (pendingSpectra.begin(), pendingSpectra.end(), activeSpectra.begin());
+}
+
+void ConvolutionStage::clear() noexcept
+{
+    for (auto* buffer : { &inputBlock, &outputRing, &inputSpectrum, &partitionTime, &pendingSpectra, &activeSpectra, &accumulator, &delayLine })
+        std::fill (buffer->begin(), buffer->end(), 0.0);
+}
+
+} // namespace sarvane
