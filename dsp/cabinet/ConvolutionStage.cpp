@@ -56,26 +56,36 @@ void ConvolutionStage::processBlock() noexcept
         multiplySpectra (inputSpectrum.data(), activeSpectra.data() + static_cast<std::size_t> (i - 1) * size, delayLine.data() + slot * size, spectrumSize);
     }
 
-    std::fill (accumulator.begin(), accumulator.end(), 0.0);
+    // The slots due now are summed in the order d = 0, 1, 3, 6, 10, 15, 21.
+    const double* due[numPartitions];
     int readOffset = 0;
     for (int i = 0; i < numPartitions; ++i)
     {
-        readOffset += i; // 0, 1, 3, 6, 10, 15, 21
-        const double* slot = delayLine.data() + static_cast<std::size_t> ((blockCount + readOffset) % numSlots) * size;
-        for (std::size_t k = 0; k < size; ++k)
-            accumulator[k] += slot[k];
+        readOffset += i;
+        due[i] = delayLine.data() + static_cast<std::size_t> ((blockCount + readOffset) % numSlots) * size;
     }
+    double* sum = accumulator.data();
+    for (std::size_t k = 0; k < size; ++k)
+        sum[k] = (((((due[0][k] + due[1][k]) + due[2][k]) + due[3][k]) + due[4][k]) + due[5][k]) + due[6][k];
 
-    // The result reuses inputBlock, which is zeroed below.
+    // The result reuses inputBlock, which is zeroed below. Its scaling by 1/(2B) is applied as it
+    // is added into the ring.
     double* result = inputBlock.data();
-    audioFFT.inverse (accumulator.data(), result);
-    audioFFT.rescale (result);
+    audioFFT.inverse (sum, result);
+    const double scale = 1.0 / static_cast<double> (spectrumSize);
 
-    const int ringMask = spectrumSize - 1;
-    for (int k = readPos - block; k < readPos; ++k)
-        outputRing[static_cast<std::size_t> (k & ringMask)] = 0.0;
-    for (int k = 0; k < spectrumSize; ++k)
-        outputRing[static_cast<std::size_t> ((readPos + k) & ringMask)] += result[k];
+    // The B positions read during the previous block are cleared, then the 2B result samples are
+    // added from readPos on, wrapping around the ring.
+    double* ring = outputRing.data();
+    const int previous = (readPos - block) & (spectrumSize - 1);
+    const int beforeWrap = std::min (block, spectrumSize - previous);
+    std::fill (ring + previous, ring + previous + beforeWrap, 0.0);
+    std::fill (ring, ring + (block - beforeWrap), 0.0);
+    const int untilWrap = spectrumSize - readPos;
+    for (int k = 0; k < untilWrap; ++k)
+        ring[readPos + k] += result[k] * scale;
+    for (int k = untilWrap; k < spectrumSize; ++k)
+        ring[k - untilWrap] += result[k] * scale;
 
     std::fill (inputBlock.begin(), inputBlock.end(), 0.0);
     ++blockCount;

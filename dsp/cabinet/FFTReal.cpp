@@ -92,7 +92,9 @@ FFTReal::FFTReal (int length)
         bitReversed[static_cast<std::size_t> (i)] = reversed;
     }
 
-    for (int quarter = (bits % 2 == 1) ? 2 : 1; quarter < half; quarter *= 4)
+    // Radix-4 passes join blocks of L = 4, 16, … (the first pass, L = 1, needs no twiddles); when
+    // log2(M) is odd a radix-2 pass with the twiddles e^(−j2πk/M) joins the last two halves.
+    for (int quarter = 4; 4 * quarter <= half; quarter *= 4)
     {
         const std::size_t base = passTwiddles.size();
         passTwiddles.resize (base + 6 * static_cast<std::size_t> (quarter));
@@ -104,6 +106,18 @@ FFTReal::FFTReal (int length)
                 w[(2 * power - 2) * quarter + k] = std::cos (angle);
                 w[(2 * power - 1) * quarter + k] = std::sin (angle);
             }
+    }
+
+    if (bits % 2 == 1 && half >= 2)
+    {
+        lastPassCos.resize (static_cast<std::size_t> (half / 2));
+        lastPassSin.resize (lastPassCos.size());
+        for (std::size_t k = 0; k < lastPassCos.size(); ++k)
+        {
+            const double angle = -2.0 * std::numbers::pi * static_cast<double> (k) / static_cast<double> (half);
+            lastPassCos[k] = std::cos (angle);
+            lastPassSin[k] = std::sin (angle);
+        }
     }
 
     splitCos.resize (static_cast<std::size_t> (half / 2 + 1));
@@ -123,27 +137,53 @@ void FFTReal::complexPasses (bool inverseDirection) noexcept
 {
     double* r = re.data();
     double* i = im.data();
-    int quarter = 1;
-    if (bitCount (half) % 2 == 1)
+    if (half >= 4)
     {
-        for (int k = 0; k < half; k += 2)
+        // Four-point transforms of neighbouring values (orders 0, 2, 1, 3 of their samples).
+        const double sign = inverseDirection ? -1.0 : 1.0;
+        for (int k = 0; k < half; k += 4)
         {
-            const double ar = r[k], ai = i[k];
-            r[k] = ar + r[k + 1];
-            i[k] = ai + i[k + 1];
-            r[k + 1] = ar - r[k + 1];
-            i[k + 1] = ai - i[k + 1];
+            const double t0r = r[k] + r[k + 1], t0i = i[k] + i[k + 1];
+            const double t1r = r[k] - r[k + 1], t1i = i[k] - i[k + 1];
+            const double t2r = r[k + 2] + r[k + 3], t2i = i[k + 2] + i[k + 3];
+            const double t3r = sign * (r[k + 2] - r[k + 3]), t3i = sign * (i[k + 2] - i[k + 3]);
+            r[k] = t0r + t2r;
+            i[k] = t0i + t2i;
+            r[k + 2] = t0r - t2r;
+            i[k + 2] = t0i - t2i;
+            r[k + 1] = t1r + t3i;
+            i[k + 1] = t1i - t3r;
+            r[k + 3] = t1r - t3i;
+            i[k + 3] = t1i + t3r;
         }
-        quarter = 2;
     }
     const double* twiddles = passTwiddles.data();
-    for (; quarter < half; quarter *= 4)
+    int quarter = 4;
+    for (; 4 * quarter <= half; quarter *= 4)
     {
         if (inverseDirection)
             radix4Pass<true> (r, i, half, quarter, twiddles);
         else
             radix4Pass<false> (r, i, half, quarter, twiddles);
         twiddles += 6 * quarter;
+    }
+    if (!lastPassCos.empty())
+    {
+        // Joins the two halves: X[k] = A[k] + w·B[k], X[k + M/2] = A[k] − w·B[k].
+        const int h = half / 2;
+        const double sign = inverseDirection ? -1.0 : 1.0;
+        double* r1 = r + h;
+        double* i1 = i + h;
+        for (int k = 0; k < h; ++k)
+        {
+            const double c = lastPassCos[static_cast<std::size_t> (k)], s = sign * lastPassSin[static_cast<std::size_t> (k)];
+            const double br = c * r1[k] - s * i1[k], bi = c * i1[k] + s * r1[k];
+            const double ar = r[k], ai = i[k];
+            r[k] = ar + br;
+            i[k] = ai + bi;
+            r1[k] = ar - br;
+            i1[k] = ai - bi;
+        }
     }
 }
 

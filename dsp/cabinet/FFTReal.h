@@ -12,7 +12,7 @@ namespace sarvane
     unscaled (forward then inverse gives N·x); rescale multiplies by 1/N.
 
     The real signal is packed into a complex one of length N/2 (even samples real, odd samples
-    imaginary), transformed by a radix-4 decimation-in-time FFT (with one radix-2 pass first when
+    imaginary), transformed by a radix-4 decimation-in-time FFT (with one radix-2 pass last when
     log2(N/2) is odd) and split into the real spectrum. Every table and the scratch memory are made
     by the constructor; the transforms allocate nothing. The scratch memory makes one instance
     usable by one thread at a time. */
@@ -35,12 +35,13 @@ public:
 private:
     void complexPasses (bool inverseDirection) noexcept;
 
-    int n;                                  ///< real length N
-    int half;                               ///< complex length M = N/2
-    std::vector<int> bitReversed;           ///< M entries: the bit-reversed index of each complex position
-    std::vector<double> passTwiddles;       ///< per radix-4 pass of quarter length L: L × (w, w², w³) as re/im pairs
-    std::vector<double> splitCos, splitSin; ///< cos and sin of 2πm/N, m = 0 … M/2
-    std::vector<double> re, im;             ///< complex scratch of length M
+    int n;                                        ///< real length N
+    int half;                                     ///< complex length M = N/2
+    std::vector<int> bitReversed;                 ///< M entries: the bit-reversed index of each complex position
+    std::vector<double> passTwiddles;             ///< per radix-4 pass of quarter length L: L × (w, w², w³) as re/im pairs
+    std::vector<double> lastPassCos, lastPassSin; ///< radix-2 pass twiddles when log2(M) is odd
+    std::vector<double> splitCos, splitSin;       ///< cos and sin of 2πm/N, m = 0 … M/2
+    std::vector<double> re, im;                   ///< complex scratch of length M
 };
 
 } // namespace sarvane
