@@ -2,6 +2,7 @@
 
 #include "cabinet/ConvolutionStage.h"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace sarvane
     no delay, a 64-sample stage for taps 64 … 511 and a 512-sample stage for taps 512 … 4095. Long
     mode applies taps 0 … 8191 with H = 128 and stages of 128 and 1024. Each stage's built-in delay
     equals the first tap it covers, so the sum is the whole IR with no added latency. The output is
-    0.2 times the convolution; that gain is part of the engine.
+    0.2 times the convolution; that gain is part of the engine. The head sums its taps in order
+    from tap 0, the same in processSample and in process.
 
     prepare fills the pending IR and spectra (builder thread); commit puts them to use (audio
     thread). The two must never overlap; see StereoConvolver for the hand-off between threads. All
@@ -46,41 +48,44 @@ public:
         return shortMode ? processSampleWithHead<64> (x) : processSampleWithHead<128> (x);
     }
 
-    /** Convolves a float buffer in place, sample by sample. */
+    /** Convolves a float buffer in place. The same arithmetic as processSample, sample for sample,
+        with the heads of up to 256 samples at a time computed together. */
     void process (float* samples, int numSamples, bool shortMode) noexcept;
 
 private:
+    static constexpr int maxHead = 128;
+    static constexpr int chunkSize = 256;
+
+    /** Makes room for `count` more samples after historyEnd, keeping the last maxHead before it. */
+    void makeRoom (int count) noexcept;
+
     template <int headLength>
     double processSampleWithHead (double x) noexcept;
 
     template <int headLength>
-    void processBlockWithHead (float* samples, int numSamples) noexcept;
+    void processChunk (float* samples, int count) noexcept;
 
     std::vector<double> pendingIR, activeIR;
-    /** Input histories of the heads, 2H values each: the sample of age a sits at start + a and
-        again H places further on, so the last H samples are always contiguous, newest first. */
-    std::vector<double> shortHistory, longHistory;
-    int historyPos = 0;
+    /** Input history shared by both heads: the maxHead samples before historyEnd are the latest,
+        oldest first, so a head reads its taps' inputs contiguously backwards from the newest. */
+    std::vector<double> history;
+    int historyEnd = maxHead;
+    std::vector<double> heads; ///< head outputs of one chunk
     ConvolutionStage stage64, stage512, stage128, stage1024;
 };
 
 template <int headLength>
 inline double ChannelConvolver::processSampleWithHead (double x) noexcept
 {
-    double* history = headLength == 64 ? shortHistory.data() : longHistory.data();
-    const int i = historyPos % headLength;
-    const int start = headLength - 1 - i; // newest sample; ages run upwards from here
-    history[start] = x;
-    history[start + headLength] = x;
+    makeRoom (1);
+    history[static_cast<std::size_t> (historyEnd)] = x;
+    const double* newest = history.data() + historyEnd;
+    ++historyEnd;
 
-    // Eight interleaved partial sums keep the multiply-adds independent of one another.
-    const double* recent = history + start;
     const double* taps = activeIR.data();
-    double partial[8] = {};
-    for (int m = 0; m < headLength; m += 8)
-        for (int lane = 0; lane < 8; ++lane)
-            partial[lane] += taps[m + lane] * recent[m + lane];
-    const double head = ((partial[0] + partial[4]) + (partial[1] + partial[5])) + ((partial[2] + partial[6]) + (partial[3] + partial[7]));
+    double head = 0.0;
+    for (int m = 0; m < headLength; ++m)
+        head += taps[m] * newest[-m];
 
     double s1, s2;
     if constexpr (headLength == 64)
@@ -93,8 +98,16 @@ inline double ChannelConvolver::processSampleWithHead (double x) noexcept
         s1 = stage128.processSample (x);
         s2 = stage1024.processSample (x);
     }
-    historyPos = i + 1;
     return outputGain * (head + s1 + s2);
+}
+
+inline void ChannelConvolver::makeRoom (int count) noexcept
+{
+    if (historyEnd + count > static_cast<int> (history.size()))
+    {
+        std::copy (history.begin() + (historyEnd - maxHead), history.begin() + historyEnd, history.begin());
+        historyEnd = maxHead;
+    }
 }
 
 } // namespace sarvane

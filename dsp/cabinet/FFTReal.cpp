@@ -15,12 +15,13 @@ int bitCount (int value) noexcept
     return bits;
 }
 
-/** One radix-4 decimation-in-time pass over split complex data of length m. Each group of 4L
-    values holds four transforms of length L, of the samples ≡ 0, 2, 1, 3 (mod 4) of their group
-    (the order that bit-reversed input leaves them in); they are joined into one transform of 4L. The
-    twiddles are w = e^(∓j2πk/(4L)) with w, w², w³ stored as six arrays of L values. */
+/** Radix-4 butterflies of one group: four quarters of length L, the transforms of the samples
+    ≡ 0, 2, 1, 3 (mod 4) of the group (the order bit-reversed input leaves them in), joined into
+    one transform of length 4L. The twiddles w = e^(−j2πk/(4L)) come as w, w², w³ in six arrays of
+    L values; the inverse uses their conjugates. */
 template <bool inverseDirection>
-void radix4Pass (double* re, double* im, int m, int quarter, const double* twiddles) noexcept
+void radix4Group (double* __restrict r0, double* __restrict i0, double* __restrict r1, double* __restrict i1, double* __restrict r2, double* __restrict i2,
+                  double* __restrict r3, double* __restrict i3, const double* __restrict twiddles, int quarter) noexcept
 {
     const double* w1r = twiddles;
     const double* w1i = twiddles + quarter;
@@ -28,52 +29,58 @@ void radix4Pass (double* re, double* im, int m, int quarter, const double* twidd
     const double* w2i = twiddles + 3 * quarter;
     const double* w3r = twiddles + 4 * quarter;
     const double* w3i = twiddles + 5 * quarter;
+    constexpr double s = inverseDirection ? -1.0 : 1.0;
+    for (int k = 0; k < quarter; ++k)
+    {
+        const double c1 = w1r[k], s1 = s * w1i[k];
+        const double c2 = w2r[k], s2 = s * w2i[k];
+        const double c3 = w3r[k], s3 = s * w3i[k];
+        const double a0r = r0[k], a0i = i0[k];
+        const double a1r = c2 * r1[k] - s2 * i1[k], a1i = c2 * i1[k] + s2 * r1[k];
+        const double a2r = c1 * r2[k] - s1 * i2[k], a2i = c1 * i2[k] + s1 * r2[k];
+        const double a3r = c3 * r3[k] - s3 * i3[k], a3i = c3 * i3[k] + s3 * r3[k];
+        const double t0r = a0r + a1r, t0i = a0i + a1i;
+        const double t1r = a0r - a1r, t1i = a0i - a1i;
+        const double t2r = a2r + a3r, t2i = a2i + a3i;
+        const double t3r = s * (a2r - a3r), t3i = s * (a2i - a3i);
+        // X[k] = t0 + t2, X[k + 2L] = t0 − t2, X[k + L] = t1 ∓ j·t3, X[k + 3L] = t1 ± j·t3
+        r0[k] = t0r + t2r;
+        i0[k] = t0i + t2i;
+        r2[k] = t0r - t2r;
+        i2[k] = t0i - t2i;
+        r1[k] = t1r + t3i;
+        i1[k] = t1i - t3r;
+        r3[k] = t1r - t3i;
+        i3[k] = t1i + t3r;
+    }
+}
+
+template <bool inverseDirection>
+void radix4Pass (double* re, double* im, int m, int quarter, const double* twiddles) noexcept
+{
     for (int base = 0; base < m; base += 4 * quarter)
     {
-        double* r0 = re + base;
-        double* i0 = im + base;
-        double* r1 = r0 + quarter;
-        double* i1 = i0 + quarter;
-        double* r2 = r1 + quarter;
-        double* i2 = i1 + quarter;
-        double* r3 = r2 + quarter;
-        double* i3 = i2 + quarter;
-        for (int k = 0; k < quarter; ++k)
-        {
-            // Stored twiddles are the forward ones; the inverse uses their conjugates.
-            const double s = inverseDirection ? -1.0 : 1.0;
-            const double c1 = w1r[k], s1 = s * w1i[k];
-            const double c2 = w2r[k], s2 = s * w2i[k];
-            const double c3 = w3r[k], s3 = s * w3i[k];
-            const double a0r = r0[k], a0i = i0[k];
-            const double a1r = c2 * r1[k] - s2 * i1[k], a1i = c2 * i1[k] + s2 * r1[k];
-            const double a2r = c1 * r2[k] - s1 * i2[k], a2i = c1 * i2[k] + s1 * r2[k];
-            const double a3r = c3 * r3[k] - s3 * i3[k], a3i = c3 * i3[k] + s3 * r3[k];
-            const double t0r = a0r + a1r, t0i = a0i + a1i;
-            const double t1r = a0r - a1r, t1i = a0i - a1i;
-            const double t2r = a2r + a3r, t2i = a2i + a3i;
-            const double t3r = a2r - a3r, t3i = a2i - a3i;
-            r0[k] = t0r + t2r;
-            i0[k] = t0i + t2i;
-            r2[k] = t0r - t2r;
-            i2[k] = t0i - t2i;
-            if constexpr (inverseDirection)
-            {
-                // X[k + L] = t1 + j·t3, X[k + 3L] = t1 − j·t3
-                r1[k] = t1r - t3i;
-                i1[k] = t1i + t3r;
-                r3[k] = t1r + t3i;
-                i3[k] = t1i - t3r;
-            }
-            else
-            {
-                // X[k + L] = t1 − j·t3, X[k + 3L] = t1 + j·t3
-                r1[k] = t1r + t3i;
-                i1[k] = t1i - t3r;
-                r3[k] = t1r - t3i;
-                i3[k] = t1i + t3r;
-            }
-        }
+        double* r = re + base;
+        double* i = im + base;
+        radix4Group<inverseDirection> (r, i, r + quarter, i + quarter, r + 2 * quarter, i + 2 * quarter, r + 3 * quarter, i + 3 * quarter, twiddles, quarter);
+    }
+}
+
+/** The last radix-2 pass: X[k] = A[k] + w·B[k], X[k + M/2] = A[k] − w·B[k], w = e^(∓j2πk/M). */
+template <bool inverseDirection>
+void radix2Halves (double* __restrict r0, double* __restrict i0, double* __restrict r1, double* __restrict i1, const double* __restrict cosines,
+                   const double* __restrict sines, int h) noexcept
+{
+    constexpr double sign = inverseDirection ? -1.0 : 1.0;
+    for (int k = 0; k < h; ++k)
+    {
+        const double c = cosines[k], s = sign * sines[k];
+        const double br = c * r1[k] - s * i1[k], bi = c * i1[k] + s * r1[k];
+        const double ar = r0[k], ai = i0[k];
+        r0[k] = ar + br;
+        i0[k] = ai + bi;
+        r1[k] = ar - br;
+        i1[k] = ai - bi;
     }
 }
 } // namespace
@@ -169,21 +176,11 @@ void FFTReal::complexPasses (bool inverseDirection) noexcept
     }
     if (!lastPassCos.empty())
     {
-        // Joins the two halves: X[k] = A[k] + w·B[k], X[k + M/2] = A[k] − w·B[k].
         const int h = half / 2;
-        const double sign = inverseDirection ? -1.0 : 1.0;
-        double* r1 = r + h;
-        double* i1 = i + h;
-        for (int k = 0; k < h; ++k)
-        {
-            const double c = lastPassCos[static_cast<std::size_t> (k)], s = sign * lastPassSin[static_cast<std::size_t> (k)];
-            const double br = c * r1[k] - s * i1[k], bi = c * i1[k] + s * r1[k];
-            const double ar = r[k], ai = i[k];
-            r[k] = ar + br;
-            i[k] = ai + bi;
-            r1[k] = ar - br;
-            i1[k] = ai - bi;
-        }
+        if (inverseDirection)
+            radix2Halves<true> (r, i, r + h, i + h, lastPassCos.data(), lastPassSin.data(), h);
+        else
+            radix2Halves<false> (r, i, r + h, i + h, lastPassCos.data(), lastPassSin.data(), h);
     }
 }
 

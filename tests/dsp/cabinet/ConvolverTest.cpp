@@ -78,6 +78,29 @@ TEST_P (ChannelConvolverMode, UnitTapAtZeroIsAGainOfOneFifthFromTheFirstSample)
         ASSERT_EQ (channel.processSample (x[t], shortMode), 0.2 * x[t]) << "sample " << t;
 }
 
+TEST_P (ChannelConvolverMode, BlockProcessingIsSampleBySampleProcessingBitForBit)
+{
+    const bool shortMode = GetParam();
+    const auto ir = testIR (1);
+    const auto signal = testSignal (20000);
+    std::vector<float> x (signal.begin(), signal.end());
+    ChannelConvolver bySample, byBlock;
+    committedChannel (bySample, ir, shortMode);
+    committedChannel (byBlock, ir, shortMode);
+    std::vector<float> blocks (x);
+    std::size_t start = 0;
+    for (int size : { 1, 17, 16, 300, 5, 256, 257, 1000, 4096, 64, 3 })
+        for (int repeat = 0; repeat < 3 && start < x.size(); ++repeat)
+        {
+            const auto count = std::min (static_cast<std::size_t> (size), x.size() - start);
+            byBlock.process (blocks.data() + start, static_cast<int> (count), shortMode);
+            start += count;
+        }
+    byBlock.process (blocks.data() + start, static_cast<int> (x.size() - start), shortMode);
+    for (std::size_t t = 0; t < x.size(); ++t)
+        ASSERT_EQ (blocks[t], static_cast<float> (bySample.processSample (x[t], shortMode))) << "sample " << t;
+}
+
 INSTANTIATE_TEST_SUITE_P (Modes, ChannelConvolverMode, ::testing::Values (true, false), [] (const ::testing::TestParamInfo<bool>& mode)
                           { return mode.param ? "Short" : "Long"; });
 
