@@ -62,28 +62,20 @@ void ChannelConvolver::processChunk (float* samples, int count) noexcept
     for (int t = 0; t < count; ++t)
         in[t] = static_cast<double> (samples[t]);
 
-    // Each head output is the same sum as in processSample, taps in order from m = 0; sixteen
-    // outputs advance together, so their multiply-adds are independent of one another.
+    // Each head output is the same sum as in processSample, taps in order from m = 0; the sums of
+    // the whole chunk advance together, four taps per pass over them.
     const double* taps = activeIR.data();
-    int t = 0;
-    for (; t + 16 <= count; t += 16)
+    double* sum = heads.data();
+    std::fill (sum, sum + count, 0.0);
+    for (int m = 0; m < headLength; m += 4)
     {
-        double sum[16] = {};
-        for (int m = 0; m < headLength; ++m)
-        {
-            const double tap = taps[m];
-            const double* source = in + t - m;
-            for (int j = 0; j < 16; ++j)
-                sum[j] += tap * source[j];
-        }
-        std::copy (sum, sum + 16, heads.begin() + t);
-    }
-    for (; t < count; ++t)
-    {
-        double sum = 0.0;
-        for (int m = 0; m < headLength; ++m)
-            sum += taps[m] * in[t - m];
-        heads[static_cast<std::size_t> (t)] = sum;
+        const double a0 = taps[m], a1 = taps[m + 1], a2 = taps[m + 2], a3 = taps[m + 3];
+        const double* x0 = in - m;
+        const double* x1 = x0 - 1;
+        const double* x2 = x0 - 2;
+        const double* x3 = x0 - 3;
+        for (int t = 0; t < count; ++t)
+            sum[t] = (((sum[t] + a0 * x0[t]) + a1 * x1[t]) + a2 * x2[t]) + a3 * x3[t];
     }
 
     for (int n = 0; n < count; ++n)
