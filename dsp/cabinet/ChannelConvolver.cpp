@@ -10,6 +10,8 @@ ChannelConvolver::ChannelConvolver()
     , activeIR (maxTaps, 0.0)
     , history (maxHead + chunkSize, 0.0)
     , heads (chunkSize, 0.0)
+    , stageOne (chunkSize, 0.0)
+    , stageTwo (chunkSize, 0.0)
     , stage64 (64)
     , stage512 (512)
     , stage128 (128)
@@ -66,7 +68,8 @@ void ChannelConvolver::processChunk (float* samples, int count) noexcept
     // the whole chunk advance together, four taps per pass over them.
     const double* taps = activeIR.data();
     double* sum = heads.data();
-    std::fill (sum, sum + count, 0.0);
+    for (int t = 0; t < count; ++t)
+        sum[t] = 0.0;
     for (int m = 0; m < headLength; m += 4)
     {
         const double a0 = taps[m], a1 = taps[m + 1], a2 = taps[m + 2], a3 = taps[m + 3];
@@ -78,22 +81,20 @@ void ChannelConvolver::processChunk (float* samples, int count) noexcept
             sum[t] = (((sum[t] + a0 * x0[t]) + a1 * x1[t]) + a2 * x2[t]) + a3 * x3[t];
     }
 
-    for (int n = 0; n < count; ++n)
+    double* s1 = stageOne.data();
+    double* s2 = stageTwo.data();
+    if constexpr (headLength == 64)
     {
-        const double x = in[n];
-        double s1, s2;
-        if constexpr (headLength == 64)
-        {
-            s1 = stage64.processSample (x);
-            s2 = stage512.processSample (x);
-        }
-        else
-        {
-            s1 = stage128.processSample (x);
-            s2 = stage1024.processSample (x);
-        }
-        samples[n] = static_cast<float> (outputGain * (heads[static_cast<std::size_t> (n)] + s1 + s2));
+        stage64.process (in, s1, count);
+        stage512.process (in, s2, count);
     }
+    else
+    {
+        stage128.process (in, s1, count);
+        stage1024.process (in, s2, count);
+    }
+    for (int n = 0; n < count; ++n)
+        samples[n] = static_cast<float> (outputGain * (sum[n] + s1[n] + s2[n]));
     historyEnd += count;
 }
 

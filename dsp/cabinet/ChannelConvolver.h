@@ -70,7 +70,7 @@ private:
         oldest first, so a head reads its taps' inputs contiguously backwards from the newest. */
     std::vector<double> history;
     int historyEnd = maxHead;
-    std::vector<double> heads; ///< head outputs of one chunk
+    std::vector<double> heads, stageOne, stageTwo; ///< outputs of one chunk
     ConvolutionStage stage64, stage512, stage128, stage1024;
 };
 

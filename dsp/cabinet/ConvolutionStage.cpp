@@ -92,6 +92,26 @@ void ConvolutionStage::processBlock() noexcept
     fill = 0;
 }
 
+void ConvolutionStage::process (const double* input, double* output, int count) noexcept
+{
+    while (count > 0)
+    {
+        if (readPos > 2 * block - 1)
+            readPos = 0;
+        if (fill >= block)
+            processBlock();
+        // Within the run neither check above can fire again.
+        const int run = std::min ({ count, block - fill, 2 * block - readPos });
+        std::copy (input, input + run, inputBlock.begin() + fill);
+        std::copy (outputRing.begin() + readPos, outputRing.begin() + readPos + run, output);
+        fill += run;
+        readPos += run;
+        input += run;
+        output += run;
+        count -= run;
+    }
+}
+
 void ConvolutionStage::loadPartitions (std::span<const double> ir) noexcept
 {
     const auto size = static_cast<std::size_t> (spectrumSize);

@@ -45,6 +45,10 @@ public:
         return outputRing[static_cast<std::size_t> (readPos++)];
     }
 
+    /** The same as processSample for each of `count` samples: output[n] ← processSample (input[n]),
+        copying whole runs between the block boundaries. */
+    void process (const double* input, double* output, int count) noexcept;
+
     /** Rebuilds the partitions and their pending spectra from taps B … 8B − 1 of ir (taps beyond
         the end of ir count as zero). */
     void loadPartitions (std::span<const double> ir) noexcept;
