@@ -3,12 +3,12 @@
 //
 // - Throughput: each iteration convolves one second of audio, so cpu_s_per_audio_s is the CPU time
 //   per second of audio of one channel (its real-time load).
-// - BlockTimes: the same run with every block timed on the steady clock; worst_block_share is the
-//   longest block over its real-time budget (block length / rate), p99_block_share the 99th
-//   percentile. The blocks that complete a second-stage block carry its transforms, so they set
-//   the percentile; the maximum also catches preemption on a busy machine.
-// - BlockWithBuildTaken: a stereo owner's block of 64 that takes a new build (copies both channels'
-//   IRs and spectra) before convolving, as a share of its budget.
+// - BlockTimes: the same run with every block timed, as shares of the block's real-time budget
+//   (block length / rate): worst_cpu_share and p99_cpu_share from the thread's CPU clock (the
+//   blocks that complete a second-stage block carry its transforms and set both), worst_wall_share
+//   from the steady clock, which also counts any preemption on a busy machine.
+// - BlockWithBuildTaken: a stereo owner's 64-sample block that first takes a new build (copies
+//   both channels' IRs and spectra), the same shares.
 // - Build: preparing both channels of a stereo owner (partition FFTs and copies), in milliseconds.
 // Run with --benchmark_repetitions and read the medians; the figures scale with machine load.
 #include "cabinet/ChannelConvolver.h"
@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <numbers>
 #include <vector>
 
@@ -94,27 +95,67 @@ void Throughput (benchmark::State& state)
     setAudioSecondsCounters (state, setup);
 }
 
+/** CPU time of the calling thread: unlike the steady clock it stops while the thread is preempted,
+    so on a busy machine it shows the work of a block rather than the scheduler's delays. */
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) + 1e-9 * static_cast<double> (now.tv_nsec);
+}
+
+/** Worst and 99th-percentile block times over the run, as shares of the block's budget. */
+struct BlockTimer
+{
+    double budgetSeconds;
+    std::vector<double> wall, cpu;
+
+    BlockTimer (double budget, std::size_t blocks)
+        : budgetSeconds (budget)
+    {
+        wall.reserve (blocks);
+        cpu.reserve (blocks);
+    }
+
+    template <typename Block>
+    void time (Block&& block)
+    {
+        const double cpuBegin = threadCpuSeconds();
+        const auto wallBegin = Clock::now();
+        block();
+        wall.push_back (std::chrono::duration<double> (Clock::now() - wallBegin).count());
+        cpu.push_back (threadCpuSeconds() - cpuBegin);
+    }
+
+    void report (benchmark::State& state)
+    {
+        std::sort (wall.begin(), wall.end());
+        std::sort (cpu.begin(), cpu.end());
+        state.counters["worst_wall_share"] = wall.back() / budgetSeconds;
+        state.counters["worst_cpu_share"] = cpu.back() / budgetSeconds;
+        state.counters["p99_cpu_share"] = cpu[cpu.size() * 99 / 100] / budgetSeconds;
+    }
+};
+
 void BlockTimes (benchmark::State& state)
 {
     Setup setup (state);
     std::vector<float> block (static_cast<std::size_t> (setup.blockSize));
-    const double budgetSeconds = setup.blockSize / setup.rate;
-    std::vector<double> seconds;
-    seconds.reserve (static_cast<std::size_t> (state.max_iterations) * (setup.usableSamples() / block.size()));
+    BlockTimer timer (setup.blockSize / setup.rate, static_cast<std::size_t> (state.max_iterations) * (setup.usableSamples() / block.size()));
     for (auto _ : state)
         for (std::size_t start = 0; start < setup.usableSamples(); start += block.size())
         {
             std::memcpy (block.data(), setup.input.data() + start, block.size() * sizeof (float));
-            const auto begin = Clock::now();
-            setup.channel.process (block.data(), setup.blockSize, setup.shortMode);
-            benchmark::DoNotOptimize (block.data());
-            seconds.push_back (std::chrono::duration<double> (Clock::now() - begin).count());
+            timer.time ([&]
+                        {
+                setup.channel.process (block.data(), setup.blockSize, setup.shortMode);
+                benchmark::DoNotOptimize (block.data()); });
         }
-    std::sort (seconds.begin(), seconds.end());
-    state.counters["worst_block_share"] = seconds.back() / budgetSeconds;
-    state.counters["p99_block_share"] = seconds[seconds.size() * 99 / 100] / budgetSeconds;
+    timer.report (state);
 }
 
+/** A stereo owner's 64-sample blocks, each taking a fresh build first (the builds themselves are
+    made outside the timed part). */
 void BlockWithBuildTaken (benchmark::State& state)
 {
     const auto rate = static_cast<double> (state.range (0));
@@ -125,23 +166,22 @@ void BlockWithBuildTaken (benchmark::State& state)
     const auto ir = cabinetLikeIR (owner.tapsInUse());
     const auto input = guitarLikeSecond (rate);
     std::vector<float> left (blockSize), right (blockSize);
-    double worst = 0.0;
+    BlockTimer timer (blockSize / rate, static_cast<std::size_t> (state.max_iterations));
     std::size_t start = 0;
     for (auto _ : state)
     {
+        state.PauseTiming();
         owner.build (ir, ir);
         std::memcpy (left.data(), input.data() + start, sizeof (float) * blockSize);
         std::memcpy (right.data(), input.data() + start, sizeof (float) * blockSize);
         start = (start + blockSize) % (input.size() - blockSize);
-        const auto begin = Clock::now();
-        owner.processStereo (left.data(), right.data(), blockSize);
-        const double elapsed = std::chrono::duration<double> (Clock::now() - begin).count();
-        benchmark::DoNotOptimize (left.data());
-        state.SetIterationTime (elapsed);
-        worst = std::max (worst, elapsed);
+        state.ResumeTiming();
+        timer.time ([&]
+                    {
+            owner.processStereo (left.data(), right.data(), blockSize);
+            benchmark::DoNotOptimize (left.data()); });
     }
-    state.counters["worst_block_share"] = worst / (blockSize / rate);
-    state.counters["mean_block_share"] = benchmark::Counter (static_cast<double> (state.iterations()) * blockSize / rate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    timer.report (state);
 }
 
 void Build (benchmark::State& state)
@@ -159,5 +199,5 @@ void Build (benchmark::State& state)
 #define HOST_BLOCKS ArgsProduct ({ { 48000, 96000 }, { 64, 128, 256 } })->ArgNames ({ "rate", "block" })
 BENCHMARK (Throughput)->HOST_BLOCKS->Unit (benchmark::kMillisecond);
 BENCHMARK (BlockTimes)->HOST_BLOCKS->Unit (benchmark::kMillisecond)->Iterations (20);
-BENCHMARK (BlockWithBuildTaken)->Arg (48000)->Arg (96000)->ArgName ("rate")->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (BlockWithBuildTaken)->Arg (48000)->Arg (96000)->ArgName ("rate")->Iterations (2000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (Build)->Arg (48000)->Arg (96000)->ArgName ("rate")->Unit (benchmark::kMillisecond);
