@@ -40,7 +40,7 @@ public:
     /** Audio thread: the pending IR and the mode's pending spectra become active. */
     void commit (bool shortMode) noexcept;
 
-    /** Zeroes the histories, both IRs and every stage's buffers: silence until the next commit. */
+    /** Zeroes the input history, both IRs and every stage's buffers: silence until the next commit. */
     void clear() noexcept;
 
     double processSample (double x, bool shortMode) noexcept
@@ -48,8 +48,9 @@ public:
         return shortMode ? processSampleWithHead<64> (x) : processSampleWithHead<128> (x);
     }
 
-    /** Convolves a float buffer in place. The same arithmetic as processSample, sample for sample,
-        with the heads of up to 256 samples at a time computed together. */
+    /** Convolves a float buffer in place: the same arithmetic as processSample, sample for sample,
+        done 256 samples at a time (the heads together, the stages in runs between their block
+        boundaries). */
     void process (float* samples, int numSamples, bool shortMode) noexcept;
 
 private:
@@ -66,8 +67,9 @@ private:
     void processChunk (float* samples, int count) noexcept;
 
     std::vector<double> pendingIR, activeIR;
-    /** Input history shared by both heads: the maxHead samples before historyEnd are the latest,
-        oldest first, so a head reads its taps' inputs contiguously backwards from the newest. */
+    /** Input history, one for both heads (a mode change comes with a clear): the maxHead samples
+        before historyEnd are the latest, oldest first, so a head reads the inputs of its taps
+        contiguously backwards from the newest. */
     std::vector<double> history;
     int historyEnd = maxHead;
     std::vector<double> heads, stageOne, stageTwo; ///< outputs of one chunk

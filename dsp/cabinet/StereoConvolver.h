@@ -14,7 +14,8 @@ namespace sarvane
     Threads:
     - Builder (the message thread's timer, one at a time): build.
     - Audio thread: processStereo, processMono. They never wait and never allocate.
-    - Preparation, while the audio thread is not processing: setSampleRate, reset.
+    - Preparation, while the audio thread is not processing and no build runs: setSampleRate,
+      reset.
 
     Hand-off: a build moves through the states idle → building → ready → taking → idle. The builder
     claims the pending buffers of both channels by moving idle (or an untaken ready) to building,
@@ -29,8 +30,8 @@ class StereoConvolver
 public:
     StereoConvolver() = default;
 
-    /** Chooses short mode below 68000 Hz. A change of mode takes effect with the next reset and
-        build. */
+    /** Chooses short mode below 68000 Hz. Processing follows the new mode at once; as after any
+        change of rate, the caller then resets and builds. */
     void setSampleRate (double rateHz) noexcept { shortMode = rateHz < 68000.0; }
 
     bool isShortMode() const noexcept { return shortMode; }
