@@ -46,12 +46,12 @@ void ConvolutionStage::processBlock() noexcept
     blockCount %= numSlots;
     audioFFT.forward (inputBlock.data(), inputSpectrum.data());
 
-    // Partition i's product goes T(i) − 1 slots ahead (0, 2, 5, 9, 14, 20, 27) and is read i − 1
-    // blocks later, when the read offsets d = 0, 1, 3, 6, 10, 15, 21 meet it.
+    // Partition i's product goes i(i + 1)/2 − 1 slots ahead (0, 2, 5, 9, 14, 20, 27) and is read i − 1
+    // blocks afterwards, when the read offsets d = 0, 1, 3, 6, 10, 15, 21 meet it.
     int offset = 0;
     for (int i = 1; i <= numPartitions; ++i)
     {
-        offset += i; // T(i)
+        offset += i; // i(i + 1)/2
         const auto slot = static_cast<std::size_t> ((blockCount + offset - 1) % numSlots);
         multiplySpectra (inputSpectrum.data(), activeSpectra.data() + static_cast<std::size_t> (i - 1) * size, delayLine.data() + slot * size, spectrumSize);
     }

@@ -19,7 +19,7 @@ constexpr int irLength = 4096; // short mode
 constexpr int stride = 997;    // odd, so build k ↦ k·stride mod 4096 is one-to-one
 constexpr int maxBuilds = irLength - 1;
 
-/** Build k puts a single unit tap at position(k) on the left and one place later on the right,
+/** Build k puts a single unit tap at position(k) on the left and one place further on the right,
     so a block's output shows which build each channel used, and a torn copy shows as two taps or
     none. */
 int position (int build) { return (build * stride) % irLength; }
