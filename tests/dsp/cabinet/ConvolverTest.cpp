@@ -247,5 +247,33 @@ TEST_P (StageBlock, CommitHalfwayThroughABlockChangesNothingAlreadyInTheOutputRi
     EXPECT_NE (kept.processSample (x[t]), switched.processSample (x[t]));
 }
 
+TEST_P (StageBlock, EachInputBlockIsConvolvedWithTheIRActiveWhenItCompletes)
+{
+    // Products already in the delay line keep the spectra they were made with, so the input
+    // blocks completed before a commit go on through the old IR and the rest through the
+    // new: output(t) = Σ_k x[k]·IR_k[t − k], taps B … 8B − 1, IR_k old for k before the block
+    // the commit fell in.
+    const int block = GetParam();
+    const auto before = testIR (0), after = testIR (2);
+    const auto x = testSignal (20 * block);
+    const int commitAt = 10 * block + block / 2;
+    const int firstNewInput = 10 * block;
+    sarvane::ConvolutionStage stage (block);
+    stage.loadPartitions (before);
+    stage.commit();
+    for (int t = 0; t < static_cast<int> (x.size()); ++t)
+    {
+        if (t == commitAt)
+        {
+            stage.loadPartitions (after);
+            stage.commit();
+        }
+        double expected = 0.0;
+        for (int d = block; d < 8 * block && d <= t; ++d)
+            expected += (t - d < firstNewInput ? before : after)[static_cast<std::size_t> (d)] * x[static_cast<std::size_t> (t - d)];
+        ASSERT_NEAR (stage.processSample (x[static_cast<std::size_t> (t)]), expected, 1e-12) << "sample " << t;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Sizes, StageBlock, ::testing::Values (64, 128, 512, 1024));
 } // namespace
