@@ -171,7 +171,8 @@ void BlockWithBuildTaken (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        owner.build (ir, ir);
+        if (!owner.build (ir, ir))
+            state.SkipWithError ("build refused with no audio thread running");
         std::memcpy (left.data(), input.data() + start, sizeof (float) * blockSize);
         std::memcpy (right.data(), input.data() + start, sizeof (float) * blockSize);
         start = (start + blockSize) % (input.size() - blockSize);

@@ -46,7 +46,7 @@ public:
     /** Builder thread: prepares both channels from the IRs (up to 8192 taps each, zero-padded) and
         publishes them to the audio thread. Returns false, changing nothing, when the audio thread
         is taking the previous build at this moment. */
-    bool build (std::span<const double> leftIR, std::span<const double> rightIR) noexcept;
+    [[nodiscard]] bool build (std::span<const double> leftIR, std::span<const double> rightIR) noexcept;
 
     /** True while a published build waits for the audio thread. */
     bool buildPending() const noexcept { return state.load (std::memory_order_acquire) == ready; }
