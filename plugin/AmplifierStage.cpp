@@ -145,18 +145,18 @@ void AmplifierStage::runModel (AmpModel& model, AntiAliasFilter& up, AntiAliasFi
         return;
     }
 
-    up.upsample2x (left, overLeft.data(), n, AntiAliasFilter::Channel::one);
+    up.upsample2x (left, overLeft.data(), n, 0);
     if (stereo)
     {
-        up.upsample2x (right, overRight.data(), n, AntiAliasFilter::Channel::two);
+        up.upsample2x (right, overRight.data(), n, 1);
         model.processStereo (overLeft.data(), overRight.data(), 2 * n);
-        down.downsample2x (overLeft.data(), left, n, AntiAliasFilter::Channel::one);
-        down.downsample2x (overRight.data(), right, n, AntiAliasFilter::Channel::two);
+        down.downsample2x (overLeft.data(), left, n, 0);
+        down.downsample2x (overRight.data(), right, n, 1);
     }
     else
     {
         model.processMono (overLeft.data(), 2 * n);
-        down.downsample2x (overLeft.data(), left, n, AntiAliasFilter::Channel::one);
+        down.downsample2x (overLeft.data(), left, n, 0);
     }
 }
 

@@ -27,32 +27,33 @@ struct CleanChain
     {
     }
 
-    /** One pipelined step: C on `b`, B on `a` (which becomes the new `b`), A on `x` (the new `a`).
+    /** One pipelined step: the back on `fromMiddle`, the middle on `fromFront` (its output is the
+        new `fromMiddle`), the front on `x` (the new `fromFront`).
         Interleaved in program order so that the independent work sits between the two halves of
         the clipper's loop. */
-    V iterate (V x, V& a, V& b) noexcept
+    V iterate (V x, V& fromFront, V& fromMiddle) noexcept
     {
-        const V clipX = clipper.begin (drive (b));                                    // C, first half
-        const V shaped = integrator.shapeInput (a);                                   // B up to its loop
-        const V linear = toneStack.process (gainStage.process (x));                   // A
-        const V out = master.apply (output.highPass (clipper.finish (clipX)) * -1.6); // C, second half
-        b = coupling.highPass (integrator.integrate (shaped));                        // B
-        a = linear;
+        const V clipX = clipper.begin (drive (fromMiddle));                           // back, first half
+        const V shaped = integrator.shapeInput (fromFront);                           // middle up to its loop
+        const V linear = toneStack.process (gainStage.process (x));                   // front
+        const V out = master.apply (output.highPass (clipper.finish (clipX)) * -1.6); // back, second half
+        fromMiddle = coupling.highPass (integrator.integrate (shaped));               // middle
+        fromFront = linear;
         return out;
     }
 
     /** The clipper input: the presence shelf sits inside the clipper's drive. */
     V drive (V h) noexcept { return presence.process ((h - 0.2 * clipper.biasState()) * 6.0) * 0.175; }
 
-    V a (V x) noexcept { return toneStack.process (gainStage.process (x)); }
-    V b (V x) noexcept { return coupling.highPass (integrator.process (x)); }
-    V c (V x) noexcept { return master.apply (output.highPass (clipper.process (drive (x))) * -1.6); }
+    V front (V x) noexcept { return toneStack.process (gainStage.process (x)); }
+    V middle (V x) noexcept { return coupling.highPass (integrator.process (x)); }
+    V back (V x) noexcept { return master.apply (output.highPass (clipper.process (drive (x))) * -1.6); }
 
-    DirectFormLanes<V, BKVGGain> gainStage;
-    TransposedLanes<V, BKVGTS> toneStack;
+    StageLanes<V, BKVGGain> gainStage;
+    StageLanes<V, BKVGTS> toneStack;
     IntegratorLanes<V> integrator;
     OnePoleLanes<V> coupling;
-    DirectFormLanes<V, BKVGPresence> presence;
+    StageLanes<V, BKVGPresence> presence;
     ClipperLanes<V> clipper;
     OnePoleLanes<V> output;
     VolumeLanes<V> master;
@@ -76,30 +77,30 @@ struct LeadChain
     }
 
     /** One pipelined step, as CleanChain::iterate. */
-    V iterate (V x, V& a, V& b) noexcept
+    V iterate (V x, V& fromFront, V& fromMiddle) noexcept
     {
-        const V clipX = clipper.begin (b - 0.2 * clipper.biasState()); // C, first half
-        const V shaped = integrator.shapeInput (a);                    // B up to its loop
-        const V linear = toneStack.process (gainStage.process (x));    // A
-        const V out = finish (clipper.finish (clipX));                 // C, second half
-        b = coupling.highPass (integrator.integrate (shaped));         // B
-        a = linear;
+        const V clipX = clipper.begin (fromMiddle - 0.2 * clipper.biasState()); // back, first half
+        const V shaped = integrator.shapeInput (fromFront);                     // middle up to its loop
+        const V linear = toneStack.process (gainStage.process (x));             // front
+        const V out = finish (clipper.finish (clipX));                          // back, second half
+        fromMiddle = coupling.highPass (integrator.integrate (shaped));         // middle
+        fromFront = linear;
         return out;
     }
 
     V finish (V y) noexcept { return master.apply (presence.process (output.highPass (y)) * -0.1); }
 
-    V a (V x) noexcept { return toneStack.process (gainStage.process (x)); }
-    V b (V x) noexcept { return coupling.highPass (integrator.process (x)); }
-    V c (V x) noexcept { return finish (clipper.process (x - 0.2 * clipper.biasState())); }
+    V front (V x) noexcept { return toneStack.process (gainStage.process (x)); }
+    V middle (V x) noexcept { return coupling.highPass (integrator.process (x)); }
+    V back (V x) noexcept { return finish (clipper.process (x - 0.2 * clipper.biasState())); }
 
-    DirectFormLanes<V, BKVGGain> gainStage;
-    TransposedLanes<V, BKVGTS> toneStack;
+    StageLanes<V, BKVGGain> gainStage;
+    StageLanes<V, BKVGTS> toneStack;
     IntegratorLanes<V> integrator;
     OnePoleLanes<V> coupling;
     ClipperLanes<V> clipper;
     OnePoleLanes<V> output;
-    DirectFormLanes<V, BKVGPresence> presence;
+    StageLanes<V, BKVGPresence> presence;
     VolumeLanes<V> master;
 };
 

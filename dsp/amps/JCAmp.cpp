@@ -27,27 +27,28 @@ struct CleanChain
     {
     }
 
-    /** One pipelined step: C on `b`, B on `a` (which becomes the new `b`), A on `x` (the new `a`).
+    /** One pipelined step: the back on `fromMiddle`, the middle on `fromFront` (its output is the
+        new `fromMiddle`), the front on `x` (the new `fromFront`).
         The work is interleaved in program order so that the independent parts sit between the
         two halves of the clipper's loop and the processor's window holds all the chains. */
-    V iterate (V x, V& a, V& b) noexcept
+    V iterate (V x, V& fromFront, V& fromMiddle) noexcept
     {
-        const V clipX = clipper.begin ((b - 0.7 * clipper.biasState()) * 5.0); // C, first half
-        const V shaped = integrator.shapeInput (a);                            // B up to its loop
-        const V linear = tone.process (gain.process (input.process (x)));      // A
-        const V out = output.highPass (clipper.finish (clipX)) * 0.75;         // C, second half
-        b = coupling.highPass (integrator.integrate (shaped));                 // B
-        a = linear;
+        const V clipX = clipper.begin ((fromMiddle - 0.7 * clipper.biasState()) * 5.0); // back, first half
+        const V shaped = integrator.shapeInput (fromFront);                             // middle up to its loop
+        const V linear = tone.process (gain.process (input.process (x)));               // front
+        const V out = output.highPass (clipper.finish (clipX)) * 0.75;                  // back, second half
+        fromMiddle = coupling.highPass (integrator.integrate (shaped));                 // middle
+        fromFront = linear;
         return out;
     }
 
-    V a (V x) noexcept { return tone.process (gain.process (input.process (x))); }
-    V b (V x) noexcept { return coupling.highPass (integrator.process (x)); }
-    V c (V x) noexcept { return output.highPass (clipper.process ((x - 0.7 * clipper.biasState()) * 5.0)) * 0.75; }
+    V front (V x) noexcept { return tone.process (gain.process (input.process (x))); }
+    V middle (V x) noexcept { return coupling.highPass (integrator.process (x)); }
+    V back (V x) noexcept { return output.highPass (clipper.process ((x - 0.7 * clipper.biasState()) * 5.0)) * 0.75; }
 
-    DirectFormLanes<V, JCInput> input;
-    DirectFormLanes<V, JCGain> gain;
-    DirectFormLanes<V, JCTSPresenceMaster> tone;
+    StageLanes<V, JCInput> input;
+    StageLanes<V, JCGain> gain;
+    StageLanes<V, JCTSPresenceMaster> tone;
     IntegratorLanes<V> integrator;
     OnePoleLanes<V> coupling;
     ClipperLanes<V> clipper;
@@ -71,28 +72,29 @@ struct LeadChain
     {
     }
 
-    /** One pipelined step: C on `b`, B on `a` (which becomes the new `b`), A on `x` (the new `a`).
+    /** One pipelined step: the back on `fromMiddle`, the middle on `fromFront` (its output is the
+        new `fromMiddle`), the front on `x` (the new `fromFront`).
         The work is interleaved in program order so that the independent parts sit between the
         two halves of the clipper's loop and the processor's window holds all three chains. */
-    V iterate (V x, V& a, V& b) noexcept
+    V iterate (V x, V& fromFront, V& fromMiddle) noexcept
     {
-        const V clipX = clipper.begin ((b - 0.5 * clipper.biasState()) * 5.0);                                           // C, first half
-        const V shaped = preamp.shapeInput (gain.process (input.process (highPass2.highPass (highPass1.highPass (x))))); // A up to the loop
-        const V driven = driver.shapeInput (tone.process (a));                                                           // B up to the loop
-        const V out = output.highPass (clipper.finish (clipX)) * 1.2;                                                    // C, second half
-        b = coupling.highPass (driver.integrate (driven));                                                               // B
-        a = preamp.integrate (shaped);                                                                                   // A
+        const V clipX = clipper.begin ((fromMiddle - 0.5 * clipper.biasState()) * 5.0);                                  // back, first half
+        const V shaped = preamp.shapeInput (gain.process (input.process (highPass2.highPass (highPass1.highPass (x))))); // front up to the loop
+        const V driven = driver.shapeInput (tone.process (fromFront));                                                   // middle up to the loop
+        const V out = output.highPass (clipper.finish (clipX)) * 1.2;                                                    // back, second half
+        fromMiddle = coupling.highPass (driver.integrate (driven));                                                      // middle
+        fromFront = preamp.integrate (shaped);                                                                           // front
         return out;
     }
 
-    V a (V x) noexcept { return preamp.process (gain.process (input.process (highPass2.highPass (highPass1.highPass (x))))); }
-    V b (V x) noexcept { return coupling.highPass (driver.process (tone.process (x))); }
-    V c (V x) noexcept { return output.highPass (clipper.process ((x - 0.5 * clipper.biasState()) * 5.0)) * 1.2; }
+    V front (V x) noexcept { return preamp.process (gain.process (input.process (highPass2.highPass (highPass1.highPass (x))))); }
+    V middle (V x) noexcept { return coupling.highPass (driver.process (tone.process (x))); }
+    V back (V x) noexcept { return output.highPass (clipper.process ((x - 0.5 * clipper.biasState()) * 5.0)) * 1.2; }
 
     OnePoleLanes<V> highPass1, highPass2;
-    DirectFormLanes<V, JCInput> input;
-    DirectFormLanes<V, JCGain> gain;
-    DirectFormLanes<V, JCTSPresenceMaster> tone;
+    StageLanes<V, JCInput> input;
+    StageLanes<V, JCGain> gain;
+    StageLanes<V, JCTSPresenceMaster> tone;
     IntegratorLanes<V> preamp, driver;
     OnePoleLanes<V> coupling;
     ClipperLanes<V> clipper;

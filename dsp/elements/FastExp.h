@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DoublePair.h"
+
 #include <array>
 #include <bit>
 #include <cmath>
@@ -7,11 +9,6 @@
 
 namespace sarvane
 {
-
-/** Two doubles processed lane by lane (left and right channel of a stereo pair). One SSE2 register
-    on x86-64; every arithmetic operator works per lane with the same IEEE rounding as on a single
-    double, so a chain run on pairs gives each lane bit for bit what it gives run on doubles. */
-using DoublePair = double __attribute__ ((vector_size (16)));
 
 namespace detail
 {

@@ -97,8 +97,8 @@ TEST (AntiAliasFilter, UpAndDownKeepAConstantLevelOnBothChannels)
     for (int block = 0; block < 4; ++block)
     {
         std::fill (std::begin (in), std::end (in), 0.25f);
-        up.upsample2x (in, twice, 512, AntiAliasFilter::Channel::two);
-        down.downsample2x (twice, out, 512, AntiAliasFilter::Channel::two);
+        up.upsample2x (in, twice, 512, 1);
+        down.downsample2x (twice, out, 512, 1);
     }
     EXPECT_NEAR (out[511], 0.25f, 1e-6f);
     // Channel one was never touched.
@@ -110,9 +110,9 @@ TEST (AntiAliasFilter, ResetClearsStatesButKeepsTheDesign)
     auto f = designed (88200.0f, 3);
     const double b0 = f.b[0];
     f.processSample (1.0);
-    f.processSampleRight (1.0);
+    f.processSample (1.0, 1);
     f.reset();
     EXPECT_EQ (f.processSample (0.0), 0.0);
-    EXPECT_EQ (f.processSampleRight (0.0), 0.0);
+    EXPECT_EQ (f.processSample (0.0, 1), 0.0);
     EXPECT_EQ (f.b[0], b0);
 }

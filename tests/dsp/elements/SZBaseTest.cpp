@@ -22,17 +22,17 @@ public:
     static constexpr int order = Variant::filterOrder;
     std::array<double, order + 1> p{}, q{};
 
-    void update() noexcept override
+    void analogCoefficients (std::array<double, order + 1>& den, std::array<double, order + 1>& num) const noexcept override
     {
-        this->beforeUpdate();
-        this->setAnalogCoefficients (p.data(), q.data());
+        den = p;
+        num = q;
     }
 
     void set (std::array<double, order + 1> den, std::array<double, order + 1> num)
     {
         p = den;
         q = num;
-        update();
+        this->update();
     }
 };
 
