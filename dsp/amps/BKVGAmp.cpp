@@ -132,59 +132,24 @@ void BKVGAmpBase::resetStages() noexcept
     clipper.reset();
 }
 
-void BKVGAmpBase::storeControl (AmpControl control, float value) noexcept
+ControlRoute BKVGAmpBase::route (AmpControl control) noexcept
 {
     switch (control)
     {
         case AmpControl::gain:
-            gainStage.gain = value;
-            break;
+            return { &gainStage.gain, &gainStage };
         case AmpControl::low:
-            toneStack.low = value;
-            break;
+            return { &toneStack.low, &toneStack };
         case AmpControl::mid:
-            toneStack.mid = value;
-            break;
+            return { &toneStack.mid, &toneStack };
         case AmpControl::high:
-            toneStack.high = value;
-            break;
+            return { &toneStack.high, &toneStack };
         case AmpControl::presence:
-            presenceStage.presence = value;
-            break;
+            return { &presenceStage.presence, &presenceStage };
         case AmpControl::master:
-            master.setTargetGain (value); // the glide starts with updateAll
-            break;
+            return { .volume = &master };
     }
-}
-
-void BKVGAmpBase::setControl (AmpControl control, float value) noexcept
-{
-    storeControl (control, value);
-    switch (control)
-    {
-        case AmpControl::gain:
-            gainStage.update();
-            break;
-        case AmpControl::low:
-        case AmpControl::mid:
-        case AmpControl::high:
-            toneStack.update();
-            break;
-        case AmpControl::presence:
-            presenceStage.update();
-            break;
-        case AmpControl::master:
-            master.startRamp();
-            break;
-    }
-}
-
-void BKVGAmpBase::updateAll() noexcept
-{
-    gainStage.update();
-    toneStack.update();
-    presenceStage.update();
-    master.startRamp();
+    return {};
 }
 
 //==============================================================================
@@ -194,16 +159,9 @@ void BKVGAmpClean::reset() noexcept
     master.reset();
 }
 
-void BKVGAmpClean::processStereo (float* left, float* right, int numSamples) noexcept
+void BKVGAmpClean::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    if (active)
-        chain::processBlock<CleanChain> (*this, left, right, numSamples);
-}
-
-void BKVGAmpClean::processMono (float* samples, int numSamples) noexcept
-{
-    if (active)
-        chain::processBlock<CleanChain> (*this, samples, nullptr, numSamples);
+    chain::processBlock<CleanChain> (*this, left, right, numSamples);
 }
 
 //==============================================================================
@@ -213,16 +171,9 @@ void BKVGAmpLead::reset() noexcept
     master.startRamp();
 }
 
-void BKVGAmpLead::processStereo (float* left, float* right, int numSamples) noexcept
+void BKVGAmpLead::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    if (active)
-        chain::processBlock<LeadChain> (*this, left, right, numSamples);
-}
-
-void BKVGAmpLead::processMono (float* samples, int numSamples) noexcept
-{
-    if (active)
-        chain::processBlock<LeadChain> (*this, samples, nullptr, numSamples);
+    chain::processBlock<LeadChain> (*this, left, right, numSamples);
 }
 
 } // namespace sarvane

@@ -104,45 +104,24 @@ struct LeadChain
 } // namespace
 
 //==============================================================================
-void JCAmpBase::storeControl (AmpControl control, float value) noexcept
+ControlRoute JCAmpBase::route (AmpControl control) noexcept
 {
     switch (control)
     {
         case AmpControl::gain:
-            gainStage.gain = value;
-            break;
+            return { &gainStage.gain, &gainStage };
         case AmpControl::low:
-            toneStage.low = value;
-            break;
+            return { &toneStage.low, &toneStage };
         case AmpControl::mid:
-            toneStage.mid = value;
-            break;
+            return { &toneStage.mid, &toneStage };
         case AmpControl::high:
-            toneStage.high = value;
-            break;
+            return { &toneStage.high, &toneStage };
         case AmpControl::presence:
-            toneStage.presence = value;
-            break;
+            return { &toneStage.presence, &toneStage };
         case AmpControl::master:
-            toneStage.master = value;
-            break;
+            return { &toneStage.master, &toneStage };
     }
-}
-
-void JCAmpBase::setControl (AmpControl control, float value) noexcept
-{
-    storeControl (control, value);
-    if (control == AmpControl::gain)
-        gainStage.update();
-    else
-        toneStage.update();
-}
-
-void JCAmpBase::updateAll() noexcept
-{
-    input.update();
-    gainStage.update();
-    toneStage.update();
+    return {};
 }
 
 void JCAmpBase::prepareStages (float rate) noexcept
@@ -179,16 +158,9 @@ void JCAmpClean::reset() noexcept
     output.reset();
 }
 
-void JCAmpClean::processStereo (float* left, float* right, int numSamples) noexcept
+void JCAmpClean::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    if (active)
-        chain::processBlock<CleanChain> (*this, left, right, numSamples);
-}
-
-void JCAmpClean::processMono (float* samples, int numSamples) noexcept
-{
-    if (active)
-        chain::processBlock<CleanChain> (*this, samples, nullptr, numSamples);
+    chain::processBlock<CleanChain> (*this, left, right, numSamples);
 }
 
 //==============================================================================
@@ -217,16 +189,9 @@ void JCAmpLead::reset() noexcept
     output.reset();
 }
 
-void JCAmpLead::processStereo (float* left, float* right, int numSamples) noexcept
+void JCAmpLead::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    if (active)
-        chain::processBlock<LeadChain> (*this, left, right, numSamples);
-}
-
-void JCAmpLead::processMono (float* samples, int numSamples) noexcept
-{
-    if (active)
-        chain::processBlock<LeadChain> (*this, samples, nullptr, numSamples);
+    chain::processBlock<LeadChain> (*this, left, right, numSamples);
 }
 
 } // namespace sarvane

@@ -125,56 +125,29 @@ void MVAmpClean::reset() noexcept
     output.reset();
 }
 
-void MVAmpClean::storeControl (AmpControl control, float value) noexcept
+ControlRoute MVAmpClean::route (AmpControl control) noexcept
 {
     switch (control)
     {
         case AmpControl::gain:
-            gainTone.gain = value;
-            break;
+            return { &gainTone.gain, &gainTone };
         case AmpControl::low:
-            gainTone.low = value;
-            break;
+            return { &gainTone.low, &gainTone };
         case AmpControl::mid:
-            gainTone.mid = value;
-            break;
+            return { &gainTone.mid, &gainTone };
         case AmpControl::high:
-            gainTone.high = value;
-            break;
+            return { &gainTone.high, &gainTone };
         case AmpControl::presence:
-            masterPresence.presence = value;
-            break;
+            return { &masterPresence.presence, &masterPresence };
         case AmpControl::master:
-            masterPresence.master = value;
-            break;
+            return { &masterPresence.master, &masterPresence };
     }
+    return {};
 }
 
-void MVAmpClean::setControl (AmpControl control, float value) noexcept
+void MVAmpClean::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    storeControl (control, value);
-    if (control == AmpControl::presence || control == AmpControl::master)
-        masterPresence.update();
-    else
-        gainTone.update();
-}
-
-void MVAmpClean::updateAll() noexcept
-{
-    gainTone.update();
-    masterPresence.update();
-}
-
-void MVAmpClean::processStereo (float* left, float* right, int numSamples) noexcept
-{
-    if (active)
-        chain::processBlock<CleanChain> (*this, left, right, numSamples);
-}
-
-void MVAmpClean::processMono (float* samples, int numSamples) noexcept
-{
-    if (active)
-        chain::processBlock<CleanChain> (*this, samples, nullptr, numSamples);
+    chain::processBlock<CleanChain> (*this, left, right, numSamples);
 }
 
 //==============================================================================
@@ -203,68 +176,29 @@ void MVAmpLead::reset() noexcept
     output.reset();
 }
 
-void MVAmpLead::storeControl (AmpControl control, float value) noexcept
+ControlRoute MVAmpLead::route (AmpControl control) noexcept
 {
     switch (control)
     {
         case AmpControl::gain:
-            gainStage.gain = value;
-            break;
+            return { &gainStage.gain, &gainStage };
         case AmpControl::low:
-            toneStack.low = value;
-            break;
+            return { &toneStack.low, &toneStack };
         case AmpControl::mid:
-            toneStack.mid = value;
-            break;
+            return { &toneStack.mid, &toneStack };
         case AmpControl::high:
-            toneStack.high = value;
-            break;
+            return { &toneStack.high, &toneStack };
         case AmpControl::presence:
-            masterPresence.presence = value;
-            break;
+            return { &masterPresence.presence, &masterPresence };
         case AmpControl::master:
-            masterPresence.master = value;
-            break;
+            return { &masterPresence.master, &masterPresence };
     }
+    return {};
 }
 
-void MVAmpLead::setControl (AmpControl control, float value) noexcept
+void MVAmpLead::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    storeControl (control, value);
-    switch (control)
-    {
-        case AmpControl::gain:
-            gainStage.update();
-            break;
-        case AmpControl::low:
-        case AmpControl::mid:
-        case AmpControl::high:
-            toneStack.update();
-            break;
-        case AmpControl::presence:
-        case AmpControl::master:
-            masterPresence.update();
-            break;
-    }
-}
-
-void MVAmpLead::updateAll() noexcept
-{
-    gainStage.update();
-    toneStack.update();
-    masterPresence.update();
-}
-
-void MVAmpLead::processStereo (float* left, float* right, int numSamples) noexcept
-{
-    if (active)
-        chain::processBlock<LeadChain> (*this, left, right, numSamples);
-}
-
-void MVAmpLead::processMono (float* samples, int numSamples) noexcept
-{
-    if (active)
-        chain::processBlock<LeadChain> (*this, samples, nullptr, numSamples);
+    chain::processBlock<LeadChain> (*this, left, right, numSamples);
 }
 
 } // namespace sarvane
