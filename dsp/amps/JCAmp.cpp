@@ -11,7 +11,10 @@ namespace
 using namespace chain;
 
 // The clipper's input is v = (h − biasFeedback·b)·5, from the bias b of the previous sample:
-// biasFeedback is 0.7 in the clean channel and 0.5 in the lead.
+// biasFeedback is 0.7 in the clean channel and 0.5 in the lead. The lead computes it as
+// 5·h − 2.5·b: 5·h does not wait for the clipper's loop, which leaves one multiply and one
+// subtraction between b and v instead of two multiplies and a subtraction (the result differs
+// from the other form by rounding only).
 
 template <typename V>
 struct CleanChain
@@ -78,7 +81,7 @@ struct LeadChain
         two halves of the clipper's loop and the processor's window holds all three chains. */
     V iterate (V x, V& fromFront, V& fromMiddle) noexcept
     {
-        const V clipX = clipper.begin ((fromMiddle - 0.5 * clipper.biasState()) * 5.0);                                  // back, first half
+        const V clipX = clipper.begin (5.0 * fromMiddle - 2.5 * clipper.biasState());                                    // back, first half
         const V shaped = preamp.shapeInput (gain.process (input.process (highPass2.highPass (highPass1.highPass (x))))); // front up to the loop
         const V driven = driver.shapeInput (tone.process (fromFront));                                                   // middle up to the loop
         const V out = output.highPass (clipper.finish (clipX)) * 1.2;                                                    // back, second half
@@ -89,7 +92,7 @@ struct LeadChain
 
     V front (V x) noexcept { return preamp.process (gain.process (input.process (highPass2.highPass (highPass1.highPass (x))))); }
     V middle (V x) noexcept { return coupling.highPass (driver.process (tone.process (x))); }
-    V back (V x) noexcept { return output.highPass (clipper.process ((x - 0.5 * clipper.biasState()) * 5.0)) * 1.2; }
+    V back (V x) noexcept { return output.highPass (clipper.process (5.0 * x - 2.5 * clipper.biasState())) * 1.2; }
 
     OnePoleLanes<V> highPass1, highPass2;
     StageLanes<V, JCInput> input;
