@@ -27,13 +27,14 @@ namespace sarvane::testing
 
 inline constexpr AmpControl allControls[] = { AmpControl::gain, AmpControl::low, AmpControl::mid, AmpControl::high, AmpControl::presence, AmpControl::master };
 
-/** Prepares a channel as the amplifier stage does when switching it in. */
+/** Prepares a channel as the amplifier stage does when switching it in: reset, every control
+    stored, active, updateAll (so each stage jumps straight to its settings). */
 inline void switchIn (AmpModel& amp, float rate, float controlValue = 0.5f)
 {
     amp.setSampleRate (rate);
     amp.reset();
     for (auto c : allControls)
-        amp.setControl (c, controlValue);
+        amp.storeControl (c, controlValue);
     amp.active = true;
     amp.updateAll();
 }
