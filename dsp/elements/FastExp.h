@@ -103,12 +103,21 @@ inline DoublePair fastExp (DoublePair x) noexcept
     return detail::fastExpLanes (x);
 }
 
-/** tanh x = 1 − 2 / (e^(2x) + 1), with fastExp: exact 0 at 0, ±1 at the far ends. */
+/** tanh x = 1 − 2 / (e^(2x) + 1), with fastExp: exact 0 at 0, ±1 at the far ends, and no
+    branch, so a DoublePair runs it the same way.
+
+    The form subtracts from 1, so its error is absolute rather than relative: below about 3.4e-16
+    (1.5 units in the last place of 1.0) for every x. For |x| ≥ 0.5 that is within a few units in
+    the last place of tanh x (3.1 measured on [0.5, 1.5)); towards 0 the relative error grows as
+    about 3.3e-16 / |x| (3.3e-8 at |x| = 1e-8), and below |x| ≈ 1e-16 the result is exactly 0
+    instead of x. The saturating integrator uses it only in differences of values in [−1, 1],
+    where the absolute error (about −310 dB of full scale) is what counts. */
 inline double fastTanh (double x) noexcept
 {
     return 1.0 - 2.0 / (fastExp (2.0 * x) + 1.0);
 }
 
+/** fastTanh on both lanes of a pair; each lane is bit-identical to fastTanh of that double. */
 inline DoublePair fastTanh (DoublePair x) noexcept
 {
     return 1.0 - 2.0 / (fastExp (2.0 * x) + 1.0);

@@ -19,8 +19,13 @@ namespace sarvane
     (0.95495 = outputScale·range); fast ones see a one-pole response at fc whose speed falls as the
     feedback tanh saturates; the output is bounded once the input tanh reaches ±1.
 
-    tanh and exp are the inlined fastTanh / fastExp (within two units in the last place of the
-    library functions): they dominate the cost of an amplifier channel.
+    tanh is computed as 1 − 2/(e^(2x) + 1) with the inlined fastExp (within three units in the last
+    place of the library exp); these dominate the cost of an amplifier channel. That form has an
+    absolute error below about 3.4e-16 everywhere but is not accurate to a few units in the last
+    place near 0: small arguments lose their relative precision (3.3e-8 relative at 1e-8) and
+    arguments below about 1e-16 give exactly 0 (see fastTanh). Both tanh values enter the
+    integrator only as the difference u − f of values in [−1, 1], so what reaches the output is
+    the absolute error, about −310 dB of their full scale.
 
     Two channel states, indexed 0 and 1 (process (x, ch) / processStereo). setSampleRate and reset clear the
     states. Audio thread (or the owner's preparation). */
