@@ -1,5 +1,5 @@
 #include "amps/JCStages.h"
-#include "MeasureResponse.h"
+#include "ChannelHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <numbers>
 
 using namespace sarvane;
+using namespace sarvane::testing;
 
 namespace
 {
@@ -18,21 +19,9 @@ double gainAt (Stage& stage, double hz, double rate)
 {
     stage.reset();
     stage.update();
-    return measure::measureGain ([&] (double x)
-                                 { stage.process (x); return x; },
-                                 hz, rate);
-}
-
-template <typename Stage>
-double settledStepResponse (Stage& stage, int samples)
-{
-    double y = 0.0;
-    for (int n = 0; n < samples; ++n)
-    {
-        y = 1.0;
-        stage.process (y);
-    }
-    return y;
+    return measureGain ([&] (double x)
+                        { stage.process (x); return x; },
+                        hz, rate);
 }
 
 /** The digital frequency the bilinear transform maps analog ω (rad/s) to. */
@@ -143,24 +132,6 @@ TEST (JCStages, ControlChangesGlideFromTheCurrentResponse)
 namespace
 {
 
-/** |H(jω)| of the stage's analog network at the analog frequency that the bilinear transform (no
-    prewarping) maps `hz` to at `rate`: what the running digital filter must show at `hz`. */
-template <typename Stage>
-double analogGainAt (const Stage& stage, double hz, double rate)
-{
-    typename Stage::Coefficients p, q;
-    stage.analogCoefficients (p, q);
-    const std::complex<double> s (0.0, 2.0 * rate * std::tan (std::numbers::pi * hz / rate));
-    std::complex<double> num = 0.0, den = 0.0, power = 1.0;
-    for (std::size_t k = 0; k < p.size(); ++k)
-    {
-        num += q[k] * power;
-        den += p[k] * power;
-        power *= s;
-    }
-    return std::abs (num / den);
-}
-
 /** The running stage against its H(s) from 30 Hz to 15 kHz at 48 kHz and 96 kHz, within 0.01 dB
     (where H is not far below the stage's own rounding). */
 template <typename Stage>
@@ -174,7 +145,7 @@ void expectRunningResponseFollowsH (Stage& stage, const char* what)
             const double expected = analogGainAt (stage, hz, rate);
             ASSERT_GT (expected, 1e-6) << what << " at " << hz;
             const double measured = gainAt (stage, hz, rate);
-            EXPECT_NEAR (measure::toDb (measured), measure::toDb (expected), 0.01) << what << " at " << hz << " Hz, " << rate;
+            EXPECT_NEAR (toDb (measured), toDb (expected), 0.01) << what << " at " << hz << " Hz, " << rate;
         }
     }
 }

@@ -1,6 +1,6 @@
 // Each channel's block processing (pipelined, on lanes) against its chain written out plainly,
 // sample by sample, with the element classes' own process operations: the outputs must be equal.
-#include "ChannelTestSupport.h"
+#include "ChannelHelpers.h"
 #include "amps/BKVGAmp.h"
 #include "amps/JCAmp.h"
 #include "amps/MVAmp.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 
 using namespace sarvane;
+using namespace sarvane::testing;
 
 namespace
 {
@@ -27,10 +28,10 @@ double measuredCorner (AntiAliasFilter f, double rate, double guess)
     {
         const double mid = 0.5 * (lo + hi);
         f.reset();
-        const double g = measure::measureGain ([&] (double x)
-                                               { return f.processSample (x); },
-                                               mid, rate, 4000, 8000);
-        (measure::toDb (g) > -3.0103 ? lo : hi) = mid;
+        const double g = measureGain ([&] (double x)
+                                      { return f.processSample (x); },
+                                      mid, rate, 4000, 8000);
+        (toDb (g) > -3.0103 ? lo : hi) = mid;
     }
     return 0.5 * (lo + hi);
 }
