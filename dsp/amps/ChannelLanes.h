@@ -6,8 +6,9 @@
 // shapeInput / integrate, BiasedClipper::curveExponent / finishCurve, SmoothVolume::apply), which
 // act on each lane as on a double, so stereo costs about one mono pass and each stereo channel is
 // bit-identical to a mono run of it. States and coefficients are read from the elements into
-// locals when a block starts and written back when the chain object goes out of scope at its end. Internal to the channel sources; audio
-// thread only (the preparation helpers at the end: the owner's preparation).
+// locals when a block starts and written back when the chain object goes out of scope at its end.
+// Internal to the channel sources; audio thread only (the preparation helpers at the end: the
+// owner's preparation).
 
 #include "elements/BiasedClipper.h"
 #include "elements/FastExp.h"
@@ -16,7 +17,7 @@
 #include "elements/SaturatingIntegrator.h"
 #include "elements/SmoothVolume.h"
 
-#include <cmath>
+#include <array>
 #include <cstddef>
 #include <type_traits>
 
