@@ -56,9 +56,12 @@ inline DoublePair exp2Scale (DoublePair shifted) noexcept
     return fraction * std::bit_cast<DoublePair> (k + (std::int64_t{ 1023 } << 52));
 }
 
-/** The one algorithm behind fastExp for doubles and for pairs. */
+/** The one algorithm behind fastExp for doubles and for pairs. It and the fastExp / fastTanh
+    wrappers are always inlined: they sit in the feedback loops of the amplifier chains, where the
+    compiler's size heuristics otherwise turn them into calls in the largest chain (the JC lead in
+    mono then ran 20 % more instructions, and the calls break the overlap of its segments). */
 template <typename V>
-inline V fastExpLanes (V x) noexcept
+[[gnu::always_inline]] inline V fastExpLanes (V x) noexcept
 {
     constexpr double scaledLog2e = 32.0 * 1.4426950408889634;
     constexpr double ln2Over32Hi = 6.93147180369123816490e-01 / 32.0; // ln2 split so that n·hi is exact
@@ -92,13 +95,13 @@ inline V fastExpLanes (V x) noexcept
     polynomial to r⁶ (remainder below 4e-18). Arguments are clamped to [−708, 709], so the result
     never overflows to inf nor underflows below the normal range; both ends are far beyond any
     value the stages feed it. fastExp (0) is exactly 1. Any thread. */
-inline double fastExp (double x) noexcept
+[[gnu::always_inline]] inline double fastExp (double x) noexcept
 {
     return detail::fastExpLanes (x);
 }
 
 /** fastExp on both lanes of a pair; each lane is bit-identical to fastExp of that double. */
-inline DoublePair fastExp (DoublePair x) noexcept
+[[gnu::always_inline]] inline DoublePair fastExp (DoublePair x) noexcept
 {
     return detail::fastExpLanes (x);
 }
@@ -112,13 +115,13 @@ inline DoublePair fastExp (DoublePair x) noexcept
     about 3.3e-16 / |x| (3.3e-8 at |x| = 1e-8), and below |x| ≈ 1e-16 the result is exactly 0
     instead of x. The saturating integrator uses it only in differences of values in [−1, 1],
     where the absolute error (about −310 dB of full scale) is what counts. */
-inline double fastTanh (double x) noexcept
+[[gnu::always_inline]] inline double fastTanh (double x) noexcept
 {
     return 1.0 - 2.0 / (fastExp (2.0 * x) + 1.0);
 }
 
 /** fastTanh on both lanes of a pair; each lane is bit-identical to fastTanh of that double. */
-inline DoublePair fastTanh (DoublePair x) noexcept
+[[gnu::always_inline]] inline DoublePair fastTanh (DoublePair x) noexcept
 {
     return 1.0 - 2.0 / (fastExp (2.0 * x) + 1.0);
 }
