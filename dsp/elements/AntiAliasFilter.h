@@ -15,9 +15,9 @@ namespace sarvane
     20 kHz. `mode` picks fc: 1 → 10 kHz, 2 → 15 kHz, anything else → 20 kHz (bands below 34050 Hz
     always use 20 kHz).
 
-    A plain value type with two channel states, channel[0] and channel[1]. The owner sets `sampleRate` and `mode`, calls
-    update() on rate changes (message thread while preparing, or audio thread) and runs the
-    per-sample and block operations on the audio thread. A coefficient change keeps the states. */
+    A plain value type with two channel states, channel[0] and channel[1]. The owner sets
+    `sampleRate` and `mode`, calls update() on rate changes (message thread while preparing, or
+    audio thread) and runs the per-sample and block operations on the audio thread. A coefficient change keeps the states. */
 class AntiAliasFilter
 {
 public:

@@ -26,7 +26,7 @@ namespace sarvane
     ±inf for |z| below 1.1e-16, and lose digits just above.
 
     exp is the inlined fastExp (within three units in the last place of the library function).
-    Two channel states. Audio thread (or the owner's preparation). */
+    Two channel states, indexed 0 and 1. Audio thread (or the owner's preparation). */
 class BiasedClipper final : public CommonBase
 {
 public:

@@ -27,8 +27,8 @@ namespace sarvane
     integrator only as the difference u − f of values in [−1, 1], so what reaches the output is
     the absolute error, about −310 dB of their full scale.
 
-    Two channel states, indexed 0 and 1 (process (x, ch) / processStereo). setSampleRate and reset clear the
-    states. Audio thread (or the owner's preparation). */
+    Two channel states, indexed 0 and 1 (process (x, ch) / processStereo). setSampleRate and
+    reset clear the states. Audio thread (or the owner's preparation). */
 class SaturatingIntegrator final : public CommonBase
 {
 public:
