@@ -159,18 +159,18 @@ void AmplifierStage::runModel (AmpModel& model, Oversampler& filters, float* lef
         return;
     }
 
-    filters.up.upsample2x (left, overLeft.data(), n, AntiAliasFilter::Channel::one);
+    filters.up.upsample2x (left, overLeft.data(), n, 0);
     if (stereo)
     {
-        filters.up.upsample2x (right, overRight.data(), n, AntiAliasFilter::Channel::two);
+        filters.up.upsample2x (right, overRight.data(), n, 1);
         model.processStereo (overLeft.data(), overRight.data(), 2 * n);
-        filters.down.downsample2x (overLeft.data(), left, n, AntiAliasFilter::Channel::one);
-        filters.down.downsample2x (overRight.data(), right, n, AntiAliasFilter::Channel::two);
+        filters.down.downsample2x (overLeft.data(), left, n, 0);
+        filters.down.downsample2x (overRight.data(), right, n, 1);
     }
     else
     {
         model.processMono (overLeft.data(), 2 * n);
-        filters.down.downsample2x (overLeft.data(), left, n, AntiAliasFilter::Channel::one);
+        filters.down.downsample2x (overLeft.data(), left, n, 0);
     }
 }
 

@@ -77,18 +77,18 @@ void channelBenchmark (benchmark::State& state)
 
         if constexpr (hiq)
         {
-            up.upsample2x (left.data(), overLeft.data(), blockSize, AntiAliasFilter::Channel::one);
+            up.upsample2x (left.data(), overLeft.data(), blockSize, 0);
             if constexpr (stereo)
             {
-                up.upsample2x (right.data(), overRight.data(), blockSize, AntiAliasFilter::Channel::two);
+                up.upsample2x (right.data(), overRight.data(), blockSize, 1);
                 amp.processStereo (overLeft.data(), overRight.data(), 2 * blockSize);
-                down.downsample2x (overRight.data(), right.data(), blockSize, AntiAliasFilter::Channel::two);
+                down.downsample2x (overRight.data(), right.data(), blockSize, 1);
             }
             else
             {
                 amp.processMono (overLeft.data(), 2 * blockSize);
             }
-            down.downsample2x (overLeft.data(), left.data(), blockSize, AntiAliasFilter::Channel::one);
+            down.downsample2x (overLeft.data(), left.data(), blockSize, 0);
         }
         else if constexpr (stereo)
         {

@@ -27,32 +27,33 @@ struct CleanChain
     {
     }
 
-    /** One pipelined step: C on `b`, B on `a` (which becomes the new `b`), A on `x` (the new `a`).
+    /** One pipelined step: the back on `fromMiddle`, the middle on `fromFront` (its output is the
+        new `fromMiddle`), the front on `x` (the new `fromFront`).
         Interleaved in program order so that the independent work sits between the two halves of
         the clipper's loop. */
-    V iterate (V x, V& a, V& b) noexcept
+    V iterate (V x, V& fromFront, V& fromMiddle) noexcept
     {
-        const V clipX = clipper.begin (drive (b));                                    // C, first half
-        const V shaped = integrator.shapeInput (a);                                   // B up to its loop
-        const V linear = toneStack.process (gainStage.process (x));                   // A
-        const V out = master.apply (output.highPass (clipper.finish (clipX)) * -1.6); // C, second half
-        b = coupling.highPass (integrator.integrate (shaped));                        // B
-        a = linear;
+        const V clipX = clipper.begin (drive (fromMiddle));                           // back, first half
+        const V shaped = integrator.shapeInput (fromFront);                           // middle up to its loop
+        const V linear = toneStack.process (gainStage.process (x));                   // front
+        const V out = master.apply (output.highPass (clipper.finish (clipX)) * -1.6); // back, second half
+        fromMiddle = coupling.highPass (integrator.integrate (shaped));               // middle
+        fromFront = linear;
         return out;
     }
 
     /** The clipper input: the presence shelf sits inside the clipper's drive. */
     V drive (V h) noexcept { return presence.process ((h - 0.2 * clipper.biasState()) * 6.0) * 0.175; }
 
-    V a (V x) noexcept { return toneStack.process (gainStage.process (x)); }
-    V b (V x) noexcept { return coupling.highPass (integrator.process (x)); }
-    V c (V x) noexcept { return master.apply (output.highPass (clipper.process (drive (x))) * -1.6); }
+    V front (V x) noexcept { return toneStack.process (gainStage.process (x)); }
+    V middle (V x) noexcept { return coupling.highPass (integrator.process (x)); }
+    V back (V x) noexcept { return master.apply (output.highPass (clipper.process (drive (x))) * -1.6); }
 
-    DirectFormLanes<V, BKVGGain> gainStage;
-    TransposedLanes<V, BKVGTS> toneStack;
+    StageLanes<V, BKVGGain> gainStage;
+    StageLanes<V, BKVGTS> toneStack;
     IntegratorLanes<V> integrator;
     OnePoleLanes<V> coupling;
-    DirectFormLanes<V, BKVGPresence> presence;
+    StageLanes<V, BKVGPresence> presence;
     ClipperLanes<V> clipper;
     OnePoleLanes<V> output;
     VolumeLanes<V> master;
@@ -76,30 +77,30 @@ struct LeadChain
     }
 
     /** One pipelined step, as CleanChain::iterate. */
-    V iterate (V x, V& a, V& b) noexcept
+    V iterate (V x, V& fromFront, V& fromMiddle) noexcept
     {
-        const V clipX = clipper.begin (b - 0.2 * clipper.biasState()); // C, first half
-        const V shaped = integrator.shapeInput (a);                    // B up to its loop
-        const V linear = toneStack.process (gainStage.process (x));    // A
-        const V out = finish (clipper.finish (clipX));                 // C, second half
-        b = coupling.highPass (integrator.integrate (shaped));         // B
-        a = linear;
+        const V clipX = clipper.begin (fromMiddle - 0.2 * clipper.biasState()); // back, first half
+        const V shaped = integrator.shapeInput (fromFront);                     // middle up to its loop
+        const V linear = toneStack.process (gainStage.process (x));             // front
+        const V out = finish (clipper.finish (clipX));                          // back, second half
+        fromMiddle = coupling.highPass (integrator.integrate (shaped));         // middle
+        fromFront = linear;
         return out;
     }
 
     V finish (V y) noexcept { return master.apply (presence.process (output.highPass (y)) * -0.1); }
 
-    V a (V x) noexcept { return toneStack.process (gainStage.process (x)); }
-    V b (V x) noexcept { return coupling.highPass (integrator.process (x)); }
-    V c (V x) noexcept { return finish (clipper.process (x - 0.2 * clipper.biasState())); }
+    V front (V x) noexcept { return toneStack.process (gainStage.process (x)); }
+    V middle (V x) noexcept { return coupling.highPass (integrator.process (x)); }
+    V back (V x) noexcept { return finish (clipper.process (x - 0.2 * clipper.biasState())); }
 
-    DirectFormLanes<V, BKVGGain> gainStage;
-    TransposedLanes<V, BKVGTS> toneStack;
+    StageLanes<V, BKVGGain> gainStage;
+    StageLanes<V, BKVGTS> toneStack;
     IntegratorLanes<V> integrator;
     OnePoleLanes<V> coupling;
     ClipperLanes<V> clipper;
     OnePoleLanes<V> output;
-    DirectFormLanes<V, BKVGPresence> presence;
+    StageLanes<V, BKVGPresence> presence;
     VolumeLanes<V> master;
 };
 
@@ -131,59 +132,24 @@ void BKVGAmpBase::resetStages() noexcept
     clipper.reset();
 }
 
-void BKVGAmpBase::storeControl (AmpControl control, float value) noexcept
+ControlRoute BKVGAmpBase::route (AmpControl control) noexcept
 {
     switch (control)
     {
         case AmpControl::gain:
-            gainStage.gain = value;
-            break;
+            return { &gainStage.gain, &gainStage };
         case AmpControl::low:
-            toneStack.low = value;
-            break;
+            return { &toneStack.low, &toneStack };
         case AmpControl::mid:
-            toneStack.mid = value;
-            break;
+            return { &toneStack.mid, &toneStack };
         case AmpControl::high:
-            toneStack.high = value;
-            break;
+            return { &toneStack.high, &toneStack };
         case AmpControl::presence:
-            presenceStage.presence = value;
-            break;
+            return { &presenceStage.presence, &presenceStage };
         case AmpControl::master:
-            master.setTargetGain (value); // the glide starts with updateAll
-            break;
+            return { .volume = &master };
     }
-}
-
-void BKVGAmpBase::setControl (AmpControl control, float value) noexcept
-{
-    storeControl (control, value);
-    switch (control)
-    {
-        case AmpControl::gain:
-            gainStage.update();
-            break;
-        case AmpControl::low:
-        case AmpControl::mid:
-        case AmpControl::high:
-            toneStack.update();
-            break;
-        case AmpControl::presence:
-            presenceStage.update();
-            break;
-        case AmpControl::master:
-            master.startRamp();
-            break;
-    }
-}
-
-void BKVGAmpBase::updateAll() noexcept
-{
-    gainStage.update();
-    toneStack.update();
-    presenceStage.update();
-    master.startRamp();
+    return {};
 }
 
 //==============================================================================
@@ -193,16 +159,9 @@ void BKVGAmpClean::reset() noexcept
     master.reset();
 }
 
-void BKVGAmpClean::processStereo (float* left, float* right, int numSamples) noexcept
+void BKVGAmpClean::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    if (active)
-        chain::processBlock<CleanChain> (*this, left, right, numSamples);
-}
-
-void BKVGAmpClean::processMono (float* samples, int numSamples) noexcept
-{
-    if (active)
-        chain::processBlock<CleanChain> (*this, samples, nullptr, numSamples);
+    chain::processBlock<CleanChain> (*this, left, right, numSamples);
 }
 
 //==============================================================================
@@ -212,16 +171,9 @@ void BKVGAmpLead::reset() noexcept
     master.startRamp();
 }
 
-void BKVGAmpLead::processStereo (float* left, float* right, int numSamples) noexcept
+void BKVGAmpLead::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    if (active)
-        chain::processBlock<LeadChain> (*this, left, right, numSamples);
-}
-
-void BKVGAmpLead::processMono (float* samples, int numSamples) noexcept
-{
-    if (active)
-        chain::processBlock<LeadChain> (*this, samples, nullptr, numSamples);
+    chain::processBlock<LeadChain> (*this, left, right, numSamples);
 }
 
 } // namespace sarvane

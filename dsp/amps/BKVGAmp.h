@@ -29,14 +29,10 @@ public:
     void setSampleRate (float rate) noexcept override;
 
     /** gain → the gain network; low, mid, high → the tone stack; presence → the presence shelf
-        (each recomputed, gliding to its new response); master → the master gain's new target, the
-        glide starting at once. */
-    void setControl (AmpControl control, float value) noexcept override;
-    void storeControl (AmpControl control, float value) noexcept override;
-
-    /** update() on the gain network, the tone stack and the presence shelf, then a new master glide
-        (which jumps straight to the target when the master was reset). */
-    void updateAll() noexcept override;
+        (each recomputed by setControl, gliding to its new response); master → the master gain's
+        target, its glide started by setControl and updateAll (a glide after a reset of the master
+        jumps straight to the target). */
+    ControlRoute route (AmpControl control) noexcept override;
 
     BKVGGain gainStage;
     BKVGTS toneStack;
@@ -75,8 +71,9 @@ public:
 
     /** Clears every state and the master gain (gain 0, the next glide jumps). */
     void reset() noexcept override;
-    void processStereo (float* left, float* right, int numSamples) noexcept override;
-    void processMono (float* samples, int numSamples) noexcept override;
+
+private:
+    void processBlock (float* left, float* right, int numSamples) noexcept override;
 };
 
 /** Lead (drive) channel of the BKVG model (amplifier index 4):
@@ -96,8 +93,9 @@ public:
 
     /** Clears every state and starts a master glide from the present gain (no jump). */
     void reset() noexcept override;
-    void processStereo (float* left, float* right, int numSamples) noexcept override;
-    void processMono (float* samples, int numSamples) noexcept override;
+
+private:
+    void processBlock (float* left, float* right, int numSamples) noexcept override;
 };
 
 } // namespace sarvane

@@ -3,14 +3,6 @@
 namespace sarvane
 {
 
-void BKVGGain::update() noexcept
-{
-    beforeUpdate();
-    Coefficients p, q;
-    analogCoefficients (p, q);
-    setAnalogCoefficients (p.data(), q.data());
-}
-
 void BKVGGain::analogCoefficients (Coefficients& p, Coefficients& q) const noexcept
 {
     const double R1 = 10000.0 * static_cast<double> (gain);
@@ -32,14 +24,6 @@ void BKVGGain::analogCoefficients (Coefficients& p, Coefficients& q) const noexc
 }
 
 //==============================================================================
-void BKVGTS::update() noexcept
-{
-    beforeUpdate();
-    Coefficients p, q;
-    analogCoefficients (p, q);
-    setAnalogCoefficients (p.data(), q.data());
-}
-
 void BKVGTS::analogCoefficients (Coefficients& p, Coefficients& q) const noexcept
 {
     // Pot resistances in single precision, as the controls are, then widened.
@@ -112,14 +96,6 @@ void BKVGTS::analogCoefficients (Coefficients& p, Coefficients& q) const noexcep
 }
 
 //==============================================================================
-void BKVGPresence::update() noexcept
-{
-    beforeUpdate();
-    Coefficients p, q;
-    analogCoefficients (p, q);
-    setAnalogCoefficients (p.data(), q.data());
-}
-
 void BKVGPresence::analogCoefficients (Coefficients& p, Coefficients& q) const noexcept
 {
     // The pot covers 90 % of its travel; the stored control stays as written.

@@ -15,10 +15,8 @@ namespace sarvane
 class BKVGGain final : public SZBase2x
 {
 public:
-    void update() noexcept override;
-
     /** P (denominator) and Q (numerator) of H(s) for the present control, ascending powers of s. */
-    void analogCoefficients (Coefficients& p, Coefficients& q) const noexcept;
+    void analogCoefficients (Coefficients& p, Coefficients& q) const noexcept override;
 
     float gain = 0.5f;
 };
@@ -34,10 +32,8 @@ public:
 class BKVGTS final : public SZBase6yTII
 {
 public:
-    void update() noexcept override;
-
     /** P (denominator) and Q (numerator) of H(s) for the present controls, ascending powers of s. */
-    void analogCoefficients (Coefficients& p, Coefficients& q) const noexcept;
+    void analogCoefficients (Coefficients& p, Coefficients& q) const noexcept override;
 
     float low = 0.5f;
     float mid = 0.5f;
@@ -56,10 +52,8 @@ public:
 class BKVGPresence final : public SZBase1x
 {
 public:
-    void update() noexcept override;
-
     /** P (denominator) and Q (numerator) of H(s) for the present control, ascending powers of s. */
-    void analogCoefficients (Coefficients& p, Coefficients& q) const noexcept;
+    void analogCoefficients (Coefficients& p, Coefficients& q) const noexcept override;
 
     float presence = 0.5f;
 };

@@ -1,12 +1,14 @@
 #pragma once
 
-// Per-sample building blocks of the amplifier channel chains (JC, MV, BKVG), written once for
-// "lanes": a double for processMono, a DoublePair (left, right) for processStereo. Every operation
-// acts on each lane exactly as the element's own process operation acts on a double, operation for
-// operation, so stereo costs about one mono pass and each stereo channel is bit-identical to a mono
-// run of it. States and coefficients are read from the elements when a block starts and written
-// back when the chain object goes out of scope at its end. Internal to the channel sources; audio
-// thread only (the preparation helpers at the end: the owner's preparation).
+// State holders for the amplifier channel chains (JC, MV, BKVG), for "lanes": a double for
+// processMono, a DoublePair (left, right) for processStereo. The arithmetic is the elements' own
+// per-sample steps (OnePole::step, SZFilter::directFormStep / transposedStep, SaturatingIntegrator::
+// shapeInput / integrate, BiasedClipper::curveExponent / finishCurve, SmoothVolume::apply), which
+// act on each lane as on a double, so stereo costs about one mono pass and each stereo channel is
+// bit-identical to a mono run of it. States and coefficients are read from the elements into
+// locals when a block starts and written back when the chain object goes out of scope at its end.
+// Internal to the channel sources; audio thread only (the preparation helpers at the end: the
+// owner's preparation).
 
 #include "elements/BiasedClipper.h"
 #include "elements/FastExp.h"
@@ -15,37 +17,14 @@
 #include "elements/SaturatingIntegrator.h"
 #include "elements/SmoothVolume.h"
 
-#include <cmath>
+#include <array>
 #include <cstddef>
 #include <type_traits>
 
 namespace sarvane::chain
 {
 
-/** Channel one's value for mono, both for stereo. */
-template <typename V>
-inline V lanes ([[maybe_unused]] double first, [[maybe_unused]] double second) noexcept
-{
-    if constexpr (std::is_same_v<V, double>)
-        return first;
-    else
-        return V{ first, second };
-}
-
-template <typename V>
-inline V splat (double x) noexcept
-{
-    return lanes<V> (x, x);
-}
-
-inline void storeLanes (double v, double& first, double&) noexcept { first = v; }
-inline void storeLanes (DoublePair v, double& first, double& second) noexcept
-{
-    first = v[0];
-    second = v[1];
-}
-
-/** A OnePole on both channel states (`state`, `state2`). */
+/** A OnePole on both channel states. */
 template <typename V>
 struct OnePoleLanes
 {
@@ -53,18 +32,14 @@ struct OnePoleLanes
         : pole (p)
         , gain (p.gain)
         , feedback (p.feedback)
-        , state (lanes<V> (p.state, p.state2))
+        , state (lanes<V> (p.state[0], p.state[1]))
     {
     }
-    ~OnePoleLanes() { storeLanes (state, pole.state, pole.state2); }
+    ~OnePoleLanes() { storeLanes (state, pole.state[0], pole.state[1]); }
     OnePoleLanes (const OnePoleLanes&) = delete;
     OnePoleLanes& operator= (const OnePoleLanes&) = delete;
 
-    V lowPass (V x) noexcept
-    {
-        state = gain * x - feedback * state;
-        return state;
-    }
+    V lowPass (V x) noexcept { return OnePole::step (x, gain, feedback, state); }
 
     /** x − LP(x). */
     V highPass (V x) noexcept { return x - lowPass (x); }
@@ -74,35 +49,46 @@ struct OnePoleLanes
     V state;
 };
 
-/** A direct-form-I SZ stage (SZBase1x … SZBase4x, SZBase4s): its coefficient glide when the form
-    has one (shared by both lanes, one step per sample, rare) and the per-channel filter with its
-    histories held in locals. */
+/** An SZ stage (direct form I or transposed form II): its coefficient glide, shared by both lanes
+    and run by the stage (one step per sample, rare), and the per-channel filter with coefficients
+    and states held in locals for the block. */
 template <typename V, typename Stage>
-struct DirectFormLanes
+struct StageLanes
 {
     static constexpr int order = Stage::filterOrder;
+    static constexpr bool transposed = std::is_base_of_v<SZFilter<order, SZForm::transposedII>, Stage>;
 
-    explicit DirectFormLanes (Stage& s) noexcept
-        : stage (s)
+    explicit StageLanes (Stage& filterStage) noexcept
+        : stage (filterStage)
     {
         loadCoefficients();
         for (std::size_t k = 0; k < order; ++k)
         {
-            x[k] = lanes<V> (stage.channel[0].x[k], stage.channel[1].x[k]);
-            y[k] = lanes<V> (stage.channel[0].y[k], stage.channel[1].y[k]);
+            if constexpr (transposed)
+                s[k] = lanes<V> (stage.channel[0].s[k], stage.channel[1].s[k]);
+            else
+            {
+                x[k] = lanes<V> (stage.channel[0].x[k], stage.channel[1].x[k]);
+                y[k] = lanes<V> (stage.channel[0].y[k], stage.channel[1].y[k]);
+            }
         }
     }
 
-    ~DirectFormLanes()
+    ~StageLanes()
     {
         for (std::size_t k = 0; k < order; ++k)
         {
-            storeLanes (x[k], stage.channel[0].x[k], stage.channel[1].x[k]);
-            storeLanes (y[k], stage.channel[0].y[k], stage.channel[1].y[k]);
+            if constexpr (transposed)
+                storeLanes (s[k], stage.channel[0].s[k], stage.channel[1].s[k]);
+            else
+            {
+                storeLanes (x[k], stage.channel[0].x[k], stage.channel[1].x[k]);
+                storeLanes (y[k], stage.channel[0].y[k], stage.channel[1].y[k]);
+            }
         }
     }
-    DirectFormLanes (const DirectFormLanes&) = delete;
-    DirectFormLanes& operator= (const DirectFormLanes&) = delete;
+    StageLanes (const StageLanes&) = delete;
+    StageLanes& operator= (const StageLanes&) = delete;
 
     void loadCoefficients() noexcept
     {
@@ -115,94 +101,18 @@ struct DirectFormLanes
 
     V process (V in) noexcept
     {
-        if constexpr (Stage::glides)
-        {
-            if (stage.stepCount < stage.rampSamples) [[unlikely]] // only while a control change glides in
-            {
-                ++stage.stepCount;
-                for (std::size_t n = 0; n <= order; ++n)
-                {
-                    stage.currentA[n] += stage.deltaA[n];
-                    stage.currentB[n] += stage.deltaB[n];
-                }
-                loadCoefficients();
-            }
-        }
-        V history = b[1] * x[0] - a[1] * y[0];
-        for (std::size_t k = 1; k < order; ++k)
-            history += b[k + 1] * x[k] - a[k + 1] * y[k];
-        V out = b[0] * in + history;
-        out = (out - 1e-20) + 1e-20;
-        for (std::size_t k = order - 1; k > 0; --k)
-        {
-            x[k] = x[k - 1];
-            y[k] = y[k - 1];
-        }
-        x[0] = in;
-        y[0] = out;
-        return out;
-    }
-
-    Stage& stage;
-    V a[order + 1], b[order + 1];
-    V x[order], y[order];
-};
-
-/** A transposed-direct-form-II SZ stage (SZBase6yTII): the glide sets each coefficient to
-    start + k·delta, and the states s1 … sN are held in locals for the block. */
-template <typename V, typename Stage>
-struct TransposedLanes
-{
-    static constexpr int order = Stage::filterOrder;
-
-    explicit TransposedLanes (Stage& st) noexcept
-        : stage (st)
-    {
-        loadCoefficients();
-        for (std::size_t k = 0; k < order; ++k)
-            s[k] = lanes<V> (stage.channel[0].s[k], stage.channel[1].s[k]);
-    }
-
-    ~TransposedLanes()
-    {
-        for (std::size_t k = 0; k < order; ++k)
-            storeLanes (s[k], stage.channel[0].s[k], stage.channel[1].s[k]);
-    }
-    TransposedLanes (const TransposedLanes&) = delete;
-    TransposedLanes& operator= (const TransposedLanes&) = delete;
-
-    void loadCoefficients() noexcept
-    {
-        for (std::size_t n = 0; n <= order; ++n)
-        {
-            a[n] = splat<V> (stage.currentA[n]);
-            b[n] = splat<V> (stage.currentB[n]);
-        }
-    }
-
-    V process (V in) noexcept
-    {
-        if (stage.stepCount < stage.rampSamples) [[unlikely]]
-        {
-            ++stage.stepCount;
-            const double k = static_cast<double> (stage.stepCount);
-            for (std::size_t n = 0; n <= order; ++n)
-            {
-                stage.currentA[n] = stage.targetA[n] + k * stage.deltaA[n];
-                stage.currentB[n] = stage.targetB[n] + k * stage.deltaB[n];
-            }
+        if (stage.glideStep()) [[unlikely]] // only while a control change glides in
             loadCoefficients();
-        }
-        const V out = b[0] * in + s[0];
-        for (std::size_t k = 0; k + 1 < order; ++k)
-            s[k] = b[k + 1] * in + s[k + 1] - a[k + 1] * out;
-        s[order - 1] = b[order] * in - a[order] * out;
-        return out;
+        if constexpr (transposed)
+            return Stage::transposedStep (in, a, b, s);
+        else
+            return Stage::directFormStep (in, a, b, x, y);
     }
 
     Stage& stage;
-    V a[order + 1], b[order + 1];
-    V s[order];
+    std::array<V, order + 1> a, b;
+    std::array<V, order> x{}, y{}; ///< direct form I histories
+    std::array<V, order> s{};      ///< transposed form II states
 };
 
 /** SaturatingIntegrator on both channel states, split at its feedback loop. */
@@ -230,15 +140,10 @@ struct IntegratorLanes
     V process (V x) noexcept { return integrate (shapeInput (x)); }
 
     /** The input tanh: outside the stage's feedback loop. */
-    V shapeInput (V x) const noexcept { return fastTanh (x * inputScale * SI::drive); }
+    V shapeInput (V x) const noexcept { return SI::shapeInput (x, inputScale); }
 
     /** The loop: integration and the feedback tanh. */
-    V integrate (V u) noexcept
-    {
-        integrator = integrator + (u - feedback) * rate;
-        feedback = 1.0 - 2.0 / (fastExp (2.0 * SI::slope * integrator) + 1.0);
-        return SI::outputScale * integrator;
-    }
+    V integrate (V u) noexcept { return SI::integrate (u, rate, integrator, feedback); }
 
     SI& stage;
     const double inputScale, rate;
@@ -246,8 +151,8 @@ struct IntegratorLanes
 };
 
 /** BiasedClipper split in two halves, so that independent work can sit between them. The owner
-    forms the clipper input v from its signal and bias(), the clipper's low-passed output after
-    the previous sample. */
+    forms the clipper input v from its signal and biasState(), the clipper's low-passed output
+    after the previous sample. */
 template <typename V>
 struct ClipperLanes
 {
@@ -264,36 +169,10 @@ struct ClipperLanes
     V process (V v) noexcept { return finish (begin (v)); }
 
     /** First half, up to X = z / (1 − e^(−z)) + W with z = v − c. */
-    V begin (V v) noexcept
-    {
-        const V z = v - bias;
-        // Near z = 0 BiasedClipper::shape uses the series of z / (1 − e^(−z)) instead; |z| below
-        // its threshold is rare, so the quotient is computed anyway and replaced where needed.
-        constexpr double smallZ = BiasedClipper::seriesThreshold;
-        V x = z / (1.0 - fastExp (-z)) + offset;
-        if constexpr (std::is_same_v<V, double>)
-        {
-            if (std::abs (z) < smallZ) [[unlikely]]
-                x = series (z);
-        }
-        else
-        {
-            const auto small = (z < smallZ) & (z > -smallZ);
-            if ((small[0] | small[1]) != 0) [[unlikely]]
-                x = small ? series (z) : x;
-        }
-        return x;
-    }
+    V begin (V v) const noexcept { return BiasedClipper::curveExponent (v, bias, offset); }
 
     /** Second half: y = 1 − e^(−X), and the bias low-pass. */
-    V finish (V x) noexcept
-    {
-        const V y = 1.0 - fastExp (-x);
-        lowPass.lowPass (y);
-        return y;
-    }
-
-    V series (V z) const noexcept { return BiasedClipper::smallZQuotient (z) + offset; }
+    V finish (V x) noexcept { return BiasedClipper::finishCurve (x, lowPass.gain, lowPass.feedback, lowPass.state); }
 
     const double bias, offset;
     OnePoleLanes<V> lowPass; ///< its state is the bias b
@@ -308,22 +187,14 @@ struct VolumeLanes
     {
     }
 
-    V apply (V x) noexcept
-    {
-        if (volume.stepCount < volume.rampSamples) [[unlikely]]
-        {
-            ++volume.stepCount;
-            volume.gain += volume.step;
-        }
-        return x * volume.gain;
-    }
+    V apply (V x) noexcept { return volume.apply (x); }
 
     SmoothVolume& volume;
 };
 
-/** Runs a chain split in three segments A → B → C, skewed by one sample per segment: each
-    iteration (Chain::iterate) runs C on sample i − 2, B on sample i − 1 and A on sample i. The
-    three are independent within an iteration, so the processor overlaps their long dependency
+/** Runs a chain split in three segments front → middle → back, skewed by one sample per segment:
+    each iteration (Chain::iterate) runs the back on sample i − 2, the middle on sample i − 1 and
+    the front on sample i. The three are independent within an iteration, so the processor overlaps their long dependency
     chains (a tanh, the clipper's exp–divide–exp loop, a high-order recursion) instead of waiting
     for one sample to leave the chain before the next enters. Every stage still sees its samples in
     order, once, with the same arithmetic: the output is identical to running the chain sample by
@@ -350,16 +221,18 @@ inline void runPipelined (Chain& c, float* left, float* right, int numSamples) n
     if (numSamples < 2)
     {
         for (int i = 0; i < numSamples; ++i)
-            store (i, c.c (c.b (c.a (load (i)))));
+            store (i, c.back (c.middle (c.front (load (i)))));
         return;
     }
-    V a = c.a (load (0));
-    V b = c.b (a);
-    a = c.a (load (1));
+    // fromFront: the front's output waiting for the middle; fromMiddle: the middle's output
+    // waiting for the back.
+    V fromFront = c.front (load (0));
+    V fromMiddle = c.middle (fromFront);
+    fromFront = c.front (load (1));
     for (int i = 2; i < numSamples; ++i)
-        store (i - 2, c.iterate (load (i), a, b));
-    store (numSamples - 2, c.c (b));
-    store (numSamples - 1, c.c (c.b (a)));
+        store (i - 2, c.iterate (load (i), fromFront, fromMiddle));
+    store (numSamples - 2, c.back (fromMiddle));
+    store (numSamples - 1, c.back (c.middle (fromFront)));
 }
 
 /** Runs Chain on a block, in stereo when `right` is given; the chain's members write their

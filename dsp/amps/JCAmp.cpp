@@ -11,7 +11,10 @@ namespace
 using namespace chain;
 
 // The clipper's input is v = (h − biasFeedback·b)·5, from the bias b of the previous sample:
-// biasFeedback is 0.7 in the clean channel and 0.5 in the lead.
+// biasFeedback is 0.7 in the clean channel and 0.5 in the lead. The lead computes it as
+// 5·h − 2.5·b: 5·h does not wait for the clipper's loop, which leaves one multiply and one
+// subtraction between b and v instead of two multiplies and a subtraction (the result differs
+// from the other form by rounding only).
 
 template <typename V>
 struct CleanChain
@@ -27,27 +30,28 @@ struct CleanChain
     {
     }
 
-    /** One pipelined step: C on `b`, B on `a` (which becomes the new `b`), A on `x` (the new `a`).
+    /** One pipelined step: the back on `fromMiddle`, the middle on `fromFront` (its output is the
+        new `fromMiddle`), the front on `x` (the new `fromFront`).
         The work is interleaved in program order so that the independent parts sit between the
         two halves of the clipper's loop and the processor's window holds all the chains. */
-    V iterate (V x, V& a, V& b) noexcept
+    V iterate (V x, V& fromFront, V& fromMiddle) noexcept
     {
-        const V clipX = clipper.begin ((b - 0.7 * clipper.biasState()) * 5.0); // C, first half
-        const V shaped = integrator.shapeInput (a);                            // B up to its loop
-        const V linear = tone.process (gain.process (input.process (x)));      // A
-        const V out = output.highPass (clipper.finish (clipX)) * 0.75;         // C, second half
-        b = coupling.highPass (integrator.integrate (shaped));                 // B
-        a = linear;
+        const V clipX = clipper.begin ((fromMiddle - 0.7 * clipper.biasState()) * 5.0); // back, first half
+        const V shaped = integrator.shapeInput (fromFront);                             // middle up to its loop
+        const V linear = tone.process (gain.process (input.process (x)));               // front
+        const V out = output.highPass (clipper.finish (clipX)) * 0.75;                  // back, second half
+        fromMiddle = coupling.highPass (integrator.integrate (shaped));                 // middle
+        fromFront = linear;
         return out;
     }
 
-    V a (V x) noexcept { return tone.process (gain.process (input.process (x))); }
-    V b (V x) noexcept { return coupling.highPass (integrator.process (x)); }
-    V c (V x) noexcept { return output.highPass (clipper.process ((x - 0.7 * clipper.biasState()) * 5.0)) * 0.75; }
+    V front (V x) noexcept { return tone.process (gain.process (input.process (x))); }
+    V middle (V x) noexcept { return coupling.highPass (integrator.process (x)); }
+    V back (V x) noexcept { return output.highPass (clipper.process ((x - 0.7 * clipper.biasState()) * 5.0)) * 0.75; }
 
-    DirectFormLanes<V, JCInput> input;
-    DirectFormLanes<V, JCGain> gain;
-    DirectFormLanes<V, JCTSPresenceMaster> tone;
+    StageLanes<V, JCInput> input;
+    StageLanes<V, JCGain> gain;
+    StageLanes<V, JCTSPresenceMaster> tone;
     IntegratorLanes<V> integrator;
     OnePoleLanes<V> coupling;
     ClipperLanes<V> clipper;
@@ -71,28 +75,29 @@ struct LeadChain
     {
     }
 
-    /** One pipelined step: C on `b`, B on `a` (which becomes the new `b`), A on `x` (the new `a`).
+    /** One pipelined step: the back on `fromMiddle`, the middle on `fromFront` (its output is the
+        new `fromMiddle`), the front on `x` (the new `fromFront`).
         The work is interleaved in program order so that the independent parts sit between the
         two halves of the clipper's loop and the processor's window holds all three chains. */
-    V iterate (V x, V& a, V& b) noexcept
+    V iterate (V x, V& fromFront, V& fromMiddle) noexcept
     {
-        const V clipX = clipper.begin ((b - 0.5 * clipper.biasState()) * 5.0);                                           // C, first half
-        const V shaped = preamp.shapeInput (gain.process (input.process (highPass2.highPass (highPass1.highPass (x))))); // A up to the loop
-        const V driven = driver.shapeInput (tone.process (a));                                                           // B up to the loop
-        const V out = output.highPass (clipper.finish (clipX)) * 1.2;                                                    // C, second half
-        b = coupling.highPass (driver.integrate (driven));                                                               // B
-        a = preamp.integrate (shaped);                                                                                   // A
+        const V clipX = clipper.begin (5.0 * fromMiddle - 2.5 * clipper.biasState());                                    // back, first half
+        const V shaped = preamp.shapeInput (gain.process (input.process (highPass2.highPass (highPass1.highPass (x))))); // front up to the loop
+        const V driven = driver.shapeInput (tone.process (fromFront));                                                   // middle up to the loop
+        const V out = output.highPass (clipper.finish (clipX)) * 1.2;                                                    // back, second half
+        fromMiddle = coupling.highPass (driver.integrate (driven));                                                      // middle
+        fromFront = preamp.integrate (shaped);                                                                           // front
         return out;
     }
 
-    V a (V x) noexcept { return preamp.process (gain.process (input.process (highPass2.highPass (highPass1.highPass (x))))); }
-    V b (V x) noexcept { return coupling.highPass (driver.process (tone.process (x))); }
-    V c (V x) noexcept { return output.highPass (clipper.process ((x - 0.5 * clipper.biasState()) * 5.0)) * 1.2; }
+    V front (V x) noexcept { return preamp.process (gain.process (input.process (highPass2.highPass (highPass1.highPass (x))))); }
+    V middle (V x) noexcept { return coupling.highPass (driver.process (tone.process (x))); }
+    V back (V x) noexcept { return output.highPass (clipper.process (5.0 * x - 2.5 * clipper.biasState())) * 1.2; }
 
     OnePoleLanes<V> highPass1, highPass2;
-    DirectFormLanes<V, JCInput> input;
-    DirectFormLanes<V, JCGain> gain;
-    DirectFormLanes<V, JCTSPresenceMaster> tone;
+    StageLanes<V, JCInput> input;
+    StageLanes<V, JCGain> gain;
+    StageLanes<V, JCTSPresenceMaster> tone;
     IntegratorLanes<V> preamp, driver;
     OnePoleLanes<V> coupling;
     ClipperLanes<V> clipper;
@@ -102,45 +107,24 @@ struct LeadChain
 } // namespace
 
 //==============================================================================
-void JCAmpBase::storeControl (AmpControl control, float value) noexcept
+ControlRoute JCAmpBase::route (AmpControl control) noexcept
 {
     switch (control)
     {
         case AmpControl::gain:
-            gainStage.gain = value;
-            break;
+            return { &gainStage.gain, &gainStage };
         case AmpControl::low:
-            toneStage.low = value;
-            break;
+            return { &toneStage.low, &toneStage };
         case AmpControl::mid:
-            toneStage.mid = value;
-            break;
+            return { &toneStage.mid, &toneStage };
         case AmpControl::high:
-            toneStage.high = value;
-            break;
+            return { &toneStage.high, &toneStage };
         case AmpControl::presence:
-            toneStage.presence = value;
-            break;
+            return { &toneStage.presence, &toneStage };
         case AmpControl::master:
-            toneStage.master = value;
-            break;
+            return { &toneStage.master, &toneStage };
     }
-}
-
-void JCAmpBase::setControl (AmpControl control, float value) noexcept
-{
-    storeControl (control, value);
-    if (control == AmpControl::gain)
-        gainStage.update();
-    else
-        toneStage.update();
-}
-
-void JCAmpBase::updateAll() noexcept
-{
-    input.update();
-    gainStage.update();
-    toneStage.update();
+    return {};
 }
 
 void JCAmpBase::prepareStages (float rate) noexcept
@@ -177,16 +161,9 @@ void JCAmpClean::reset() noexcept
     output.reset();
 }
 
-void JCAmpClean::processStereo (float* left, float* right, int numSamples) noexcept
+void JCAmpClean::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    if (active)
-        chain::processBlock<CleanChain> (*this, left, right, numSamples);
-}
-
-void JCAmpClean::processMono (float* samples, int numSamples) noexcept
-{
-    if (active)
-        chain::processBlock<CleanChain> (*this, samples, nullptr, numSamples);
+    chain::processBlock<CleanChain> (*this, left, right, numSamples);
 }
 
 //==============================================================================
@@ -215,16 +192,9 @@ void JCAmpLead::reset() noexcept
     output.reset();
 }
 
-void JCAmpLead::processStereo (float* left, float* right, int numSamples) noexcept
+void JCAmpLead::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    if (active)
-        chain::processBlock<LeadChain> (*this, left, right, numSamples);
-}
-
-void JCAmpLead::processMono (float* samples, int numSamples) noexcept
-{
-    if (active)
-        chain::processBlock<LeadChain> (*this, samples, nullptr, numSamples);
+    chain::processBlock<LeadChain> (*this, left, right, numSamples);
 }
 
 } // namespace sarvane

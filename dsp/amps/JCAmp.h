@@ -17,20 +17,14 @@ namespace sarvane
     Threading: everything runs on the audio thread, except setSampleRate and reset, which the
     owner may also call while preparing playback (when the audio thread is not running). Nothing
     allocates. Lifecycle: setSampleRate (the rate the model runs at: the host rate, or twice it
-    when oversampling); when switched in, reset, setControl for each of the six controls and
+    when oversampling); when switched in, reset, storeControl for each of the six controls and
     updateAll (a reset module outputs 0 until then); later, setControl per changed control. */
 class JCAmpBase : public AmpModel
 {
 public:
-    /** Stores `value` (0 … 1) in its stage and recomputes that stage; the new coefficients glide in
-        over the stage's ramp (or jump, for the first update after a reset). */
-    void setControl (AmpControl control, float value) noexcept override;
-
-    /** Stores `value` in its stage without an update (see AmpModel::storeControl). */
-    void storeControl (AmpControl control, float value) noexcept override;
-
-    /** update() on the input, gain and tone stages, in this order. */
-    void updateAll() noexcept override;
+    /** gain → the gain stage; low, mid, high, presence, master → the tone/presence/master stage.
+        The input stage has no control: updateAll recomputes it first. */
+    ControlRoute route (AmpControl control) noexcept override;
 
     JCInput input;
     JCGain gainStage;
@@ -40,6 +34,8 @@ protected:
     JCAmpBase() = default;
     JCAmpBase (const JCAmpBase&) = default;
     JCAmpBase& operator= (const JCAmpBase&) = default;
+
+    SZBase* fixedStage() noexcept override { return &input; }
 
     /** setSampleRate followed by update on the three linear stages. */
     void prepareStages (float rate) noexcept;
@@ -57,13 +53,14 @@ public:
 
     void setSampleRate (float rate) noexcept override;
     void reset() noexcept override;
-    void processStereo (float* left, float* right, int numSamples) noexcept override;
-    void processMono (float* samples, int numSamples) noexcept override;
 
     OnePole coupling; ///< 20 Hz, subtracted: coupling high-pass
     SaturatingIntegrator integrator{ 0.038, 22000.0 };
     BiasedClipper clipper{ 0.2, 500.0 };
     OnePole output; ///< 20 Hz, subtracted: output high-pass
+
+private:
+    void processBlock (float* left, float* right, int numSamples) noexcept override;
 };
 
 /** Lead (drive) channel of the JC model (amplifier index 7):
@@ -77,8 +74,6 @@ public:
 
     void setSampleRate (float rate) noexcept override;
     void reset() noexcept override;
-    void processStereo (float* left, float* right, int numSamples) noexcept override;
-    void processMono (float* samples, int numSamples) noexcept override;
 
     OnePole inputHighPass1; ///< 130 Hz, subtracted
     OnePole inputHighPass2; ///< 130 Hz, subtracted
@@ -87,6 +82,9 @@ public:
     OnePole coupling; ///< 20 Hz, subtracted
     BiasedClipper clipper{ 0.2, 50.0 };
     OnePole output; ///< 20 Hz, subtracted
+
+private:
+    void processBlock (float* left, float* right, int numSamples) noexcept override;
 };
 
 } // namespace sarvane

@@ -3,27 +3,21 @@
 namespace sarvane
 {
 
-void JCInput::update() noexcept
+void JCInput::analogCoefficients (Coefficients& p, Coefficients& q) const noexcept
 {
-    beforeUpdate();
-    static constexpr double p[] = { 39000.0, 6403.281300000001, 262.84845036060005, 0.0012614698722600002, 1.2325092e-10 };
-    static constexpr double q[] = { 0.0, 0.0, 934.6360000000002, 0.0012325092000000002, 0.0 };
-    setAnalogCoefficients (p, q);
+    p = { 39000.0, 6403.281300000001, 262.84845036060005, 0.0012614698722600002, 1.2325092e-10 };
+    q = { 0.0, 0.0, 934.6360000000002, 0.0012325092000000002, 0.0 };
 }
 
-void JCGain::update() noexcept
+void JCGain::analogCoefficients (Coefficients& p, Coefficients& q) const noexcept
 {
-    beforeUpdate();
     const double R1 = 50000.0 * (1.0 - static_cast<double> (gain));
-    const double p[] = { 1.0, 0.0100047 + 1e-5 * R1, 4.7e-8 + 4.7e-11 * R1 };
-    const double q[] = { 1.0, 0.4800047 + 1e-5 * R1, 4.7e-8 + 4.7e-11 * R1 };
-    setAnalogCoefficients (p, q);
+    p = { 1.0, 0.0100047 + 1e-5 * R1, 4.7e-8 + 4.7e-11 * R1 };
+    q = { 1.0, 0.4800047 + 1e-5 * R1, 4.7e-8 + 4.7e-11 * R1 };
 }
 
-void JCTSPresenceMaster::update() noexcept
+void JCTSPresenceMaster::analogCoefficients (Coefficients& p, Coefficients& q) const noexcept
 {
-    beforeUpdate();
-
     // Pot resistances in single precision, as the controls are, then widened.
     const double R1 = 250000.0f * (1.0f - high);
     const double R2 = 250000.0f * high;
@@ -114,9 +108,8 @@ void JCTSPresenceMaster::update() noexcept
         + 2.71707e-34 * R1 * R3 * R4 * R7 * (R5 + R6) + 2.71707e-34 * R2 * R3 * R4 * R7 * (R5 + R6);
     // clang-format on
 
-    const double p[] = { p0, p1, p2, p3, p4 };
-    const double q[] = { q0, q1, q2, q3, q4 };
-    setAnalogCoefficients (p, q);
+    p = { p0, p1, p2, p3, p4 };
+    q = { q0, q1, q2, q3, q4 };
 }
 
 } // namespace sarvane

@@ -12,7 +12,8 @@ namespace sarvane
 class JCInput final : public SZBase4s
 {
 public:
-    void update() noexcept override;
+    /** P (denominator) and Q (numerator) of the fixed H(s), ascending powers of s. */
+    void analogCoefficients (Coefficients& p, Coefficients& q) const noexcept override;
 };
 
 /** Gain control of the JC model's first stage: the cathode network under the gain pot. With
@@ -24,7 +25,8 @@ public:
 class JCGain final : public SZBase2x
 {
 public:
-    void update() noexcept override;
+    /** P (denominator) and Q (numerator) of H(s) for the present controls, ascending powers of s. */
+    void analogCoefficients (Coefficients& p, Coefficients& q) const noexcept override;
 
     float gain = 0.5f;
 };
@@ -36,7 +38,8 @@ public:
 class JCTSPresenceMaster final : public SZBase4x
 {
 public:
-    void update() noexcept override;
+    /** P (denominator) and Q (numerator) of H(s) for the present controls, ascending powers of s. */
+    void analogCoefficients (Coefficients& p, Coefficients& q) const noexcept override;
 
     float low = 0.5f;
     float mid = 0.5f;

@@ -26,29 +26,30 @@ struct CleanChain
     {
     }
 
-    /** One pipelined step: C on `b`, B on `a` (which becomes the new `b`), A on `x` (the new `a`).
+    /** One pipelined step: the back on `fromMiddle`, the middle on `fromFront` (its output is the
+        new `fromMiddle`), the front on `x` (the new `fromFront`).
         Interleaved in program order so that the independent work sits between the two halves of
         the clipper's loop. */
-    V iterate (V x, V& a, V& b) noexcept
+    V iterate (V x, V& fromFront, V& fromMiddle) noexcept
     {
-        const V clipX = clipper.begin ((b - 0.3 * clipper.biasState()) * 5.0);                // C, first half
-        const V shaped = integrator.shapeInput (a);                                           // B up to its loop
-        const V linear = gainTone.process (inputHighPass.highPass (x));                       // A
-        const V out = output.highPass (clipper.finish (clipX)) * 1.25;                        // C, second half
-        b = masterPresence.process (coupling.highPass (integrator.integrate (shaped)) * 4.0); // B
-        a = linear;
+        const V clipX = clipper.begin ((fromMiddle - 0.3 * clipper.biasState()) * 5.0);                // back, first half
+        const V shaped = integrator.shapeInput (fromFront);                                            // middle up to its loop
+        const V linear = gainTone.process (inputHighPass.highPass (x));                                // front
+        const V out = output.highPass (clipper.finish (clipX)) * 1.25;                                 // back, second half
+        fromMiddle = masterPresence.process (coupling.highPass (integrator.integrate (shaped)) * 4.0); // middle
+        fromFront = linear;
         return out;
     }
 
-    V a (V x) noexcept { return gainTone.process (inputHighPass.highPass (x)); }
-    V b (V x) noexcept { return masterPresence.process (coupling.highPass (integrator.process (x)) * 4.0); }
-    V c (V x) noexcept { return output.highPass (clipper.process ((x - 0.3 * clipper.biasState()) * 5.0)) * 1.25; }
+    V front (V x) noexcept { return gainTone.process (inputHighPass.highPass (x)); }
+    V middle (V x) noexcept { return masterPresence.process (coupling.highPass (integrator.process (x)) * 4.0); }
+    V back (V x) noexcept { return output.highPass (clipper.process ((x - 0.3 * clipper.biasState()) * 5.0)) * 1.25; }
 
     OnePoleLanes<V> inputHighPass;
-    TransposedLanes<V, MVCleanGainTS> gainTone;
+    StageLanes<V, MVCleanGainTS> gainTone;
     IntegratorLanes<V> integrator;
     OnePoleLanes<V> coupling;
-    DirectFormLanes<V, MVMasterPresence> masterPresence;
+    StageLanes<V, MVMasterPresence> masterPresence;
     ClipperLanes<V> clipper;
     OnePoleLanes<V> output;
 };
@@ -70,30 +71,30 @@ struct LeadChain
     {
     }
 
-    /** One pipelined step, as CleanChain::iterate; here A and C each hold a clipper loop and B
-        the integrator's, and their halves are interleaved. */
-    V iterate (V x, V& a, V& b) noexcept
+    /** One pipelined step, as CleanChain::iterate; here the front and the back each hold a clipper
+        loop and the middle the integrator's, and their halves are interleaved. */
+    V iterate (V x, V& fromFront, V& fromMiddle) noexcept
     {
-        const V secondX = secondClipper.begin (b - 0.5 * secondClipper.biasState());                             // C, first half
-        const V firstX = firstClipper.begin ((1.585 * gainStage.process (x) - firstClipper.biasState()) * 20.0); // A, first half
-        const V shaped = integrator.shapeInput (coupling.highPass (a * 5.0));                                    // B up to its loop
-        const V out = output.highPass (secondClipper.finish (secondX)) * 2.0;                                    // C, second half
-        const V clipped = firstClipper.finish (firstX);                                                          // A, second half
-        b = masterPresence.process (toneStack.process (integrator.integrate (shaped)) * 4.0);                    // B
-        a = clipped;
+        const V secondX = secondClipper.begin (fromMiddle - 0.5 * secondClipper.biasState());                    // back, first half
+        const V firstX = firstClipper.begin ((1.585 * gainStage.process (x) - firstClipper.biasState()) * 20.0); // front, first half
+        const V shaped = integrator.shapeInput (coupling.highPass (fromFront * 5.0));                            // middle up to its loop
+        const V out = output.highPass (secondClipper.finish (secondX)) * 2.0;                                    // back, second half
+        const V clipped = firstClipper.finish (firstX);                                                          // front, second half
+        fromMiddle = masterPresence.process (toneStack.process (integrator.integrate (shaped)) * 4.0);           // middle
+        fromFront = clipped;
         return out;
     }
 
-    V a (V x) noexcept { return firstClipper.process ((1.585 * gainStage.process (x) - firstClipper.biasState()) * 20.0); }
-    V b (V x) noexcept { return masterPresence.process (toneStack.process (integrator.process (coupling.highPass (x * 5.0))) * 4.0); }
-    V c (V x) noexcept { return output.highPass (secondClipper.process (x - 0.5 * secondClipper.biasState())) * 2.0; }
+    V front (V x) noexcept { return firstClipper.process ((1.585 * gainStage.process (x) - firstClipper.biasState()) * 20.0); }
+    V middle (V x) noexcept { return masterPresence.process (toneStack.process (integrator.process (coupling.highPass (x * 5.0))) * 4.0); }
+    V back (V x) noexcept { return output.highPass (secondClipper.process (x - 0.5 * secondClipper.biasState())) * 2.0; }
 
-    DirectFormLanes<V, MVLeadGain> gainStage;
+    StageLanes<V, MVLeadGain> gainStage;
     ClipperLanes<V> firstClipper;
     OnePoleLanes<V> coupling;
     IntegratorLanes<V> integrator;
-    DirectFormLanes<V, MVLeadTS> toneStack;
-    DirectFormLanes<V, MVMasterPresence> masterPresence;
+    StageLanes<V, MVLeadTS> toneStack;
+    StageLanes<V, MVMasterPresence> masterPresence;
     ClipperLanes<V> secondClipper;
     OnePoleLanes<V> output;
 };
@@ -124,56 +125,29 @@ void MVAmpClean::reset() noexcept
     output.reset();
 }
 
-void MVAmpClean::storeControl (AmpControl control, float value) noexcept
+ControlRoute MVAmpClean::route (AmpControl control) noexcept
 {
     switch (control)
     {
         case AmpControl::gain:
-            gainTone.gain = value;
-            break;
+            return { &gainTone.gain, &gainTone };
         case AmpControl::low:
-            gainTone.low = value;
-            break;
+            return { &gainTone.low, &gainTone };
         case AmpControl::mid:
-            gainTone.mid = value;
-            break;
+            return { &gainTone.mid, &gainTone };
         case AmpControl::high:
-            gainTone.high = value;
-            break;
+            return { &gainTone.high, &gainTone };
         case AmpControl::presence:
-            masterPresence.presence = value;
-            break;
+            return { &masterPresence.presence, &masterPresence };
         case AmpControl::master:
-            masterPresence.master = value;
-            break;
+            return { &masterPresence.master, &masterPresence };
     }
+    return {};
 }
 
-void MVAmpClean::setControl (AmpControl control, float value) noexcept
+void MVAmpClean::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    storeControl (control, value);
-    if (control == AmpControl::presence || control == AmpControl::master)
-        masterPresence.update();
-    else
-        gainTone.update();
-}
-
-void MVAmpClean::updateAll() noexcept
-{
-    gainTone.update();
-    masterPresence.update();
-}
-
-void MVAmpClean::processStereo (float* left, float* right, int numSamples) noexcept
-{
-    if (active)
-        chain::processBlock<CleanChain> (*this, left, right, numSamples);
-}
-
-void MVAmpClean::processMono (float* samples, int numSamples) noexcept
-{
-    if (active)
-        chain::processBlock<CleanChain> (*this, samples, nullptr, numSamples);
+    chain::processBlock<CleanChain> (*this, left, right, numSamples);
 }
 
 //==============================================================================
@@ -202,68 +176,29 @@ void MVAmpLead::reset() noexcept
     output.reset();
 }
 
-void MVAmpLead::storeControl (AmpControl control, float value) noexcept
+ControlRoute MVAmpLead::route (AmpControl control) noexcept
 {
     switch (control)
     {
         case AmpControl::gain:
-            gainStage.gain = value;
-            break;
+            return { &gainStage.gain, &gainStage };
         case AmpControl::low:
-            toneStack.low = value;
-            break;
+            return { &toneStack.low, &toneStack };
         case AmpControl::mid:
-            toneStack.mid = value;
-            break;
+            return { &toneStack.mid, &toneStack };
         case AmpControl::high:
-            toneStack.high = value;
-            break;
+            return { &toneStack.high, &toneStack };
         case AmpControl::presence:
-            masterPresence.presence = value;
-            break;
+            return { &masterPresence.presence, &masterPresence };
         case AmpControl::master:
-            masterPresence.master = value;
-            break;
+            return { &masterPresence.master, &masterPresence };
     }
+    return {};
 }
 
-void MVAmpLead::setControl (AmpControl control, float value) noexcept
+void MVAmpLead::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    storeControl (control, value);
-    switch (control)
-    {
-        case AmpControl::gain:
-            gainStage.update();
-            break;
-        case AmpControl::low:
-        case AmpControl::mid:
-        case AmpControl::high:
-            toneStack.update();
-            break;
-        case AmpControl::presence:
-        case AmpControl::master:
-            masterPresence.update();
-            break;
-    }
-}
-
-void MVAmpLead::updateAll() noexcept
-{
-    gainStage.update();
-    toneStack.update();
-    masterPresence.update();
-}
-
-void MVAmpLead::processStereo (float* left, float* right, int numSamples) noexcept
-{
-    if (active)
-        chain::processBlock<LeadChain> (*this, left, right, numSamples);
-}
-
-void MVAmpLead::processMono (float* samples, int numSamples) noexcept
-{
-    if (active)
-        chain::processBlock<LeadChain> (*this, samples, nullptr, numSamples);
+    chain::processBlock<LeadChain> (*this, left, right, numSamples);
 }
 
 } // namespace sarvane

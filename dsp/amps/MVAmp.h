@@ -31,16 +31,9 @@ public:
     /** Clears every state; the linear stages output 0 until the next updateAll. */
     void reset() noexcept override;
 
-    void processStereo (float* left, float* right, int numSamples) noexcept override;
-    void processMono (float* samples, int numSamples) noexcept override;
-
     /** gain, low, mid, high → the gain and tone network; presence, master → the presence/master
-        network. The stage is recomputed and glides to its new response. */
-    void setControl (AmpControl control, float value) noexcept override;
-    void storeControl (AmpControl control, float value) noexcept override;
-
-    /** update() on the gain and tone network, then on the presence/master network. */
-    void updateAll() noexcept override;
+        network. */
+    ControlRoute route (AmpControl control) noexcept override;
 
     MVCleanGainTS gainTone;
     MVMasterPresence masterPresence;
@@ -49,6 +42,9 @@ public:
     SaturatingIntegrator integrator{ 0.25, 15000.0 };
     BiasedClipper clipper{ 0.2, 380.0 };
     OnePole output; ///< 20 Hz, subtracted
+
+private:
+    void processBlock (float* left, float* right, int numSamples) noexcept override;
 };
 
 /** Lead (drive) channel of the MV model (amplifier index 1):
@@ -65,16 +61,9 @@ public:
 
     void setSampleRate (float rate) noexcept override;
     void reset() noexcept override;
-    void processStereo (float* left, float* right, int numSamples) noexcept override;
-    void processMono (float* samples, int numSamples) noexcept override;
-
     /** gain → the gain network; low, mid, high → the tone stack; presence, master → the
         presence/master network. */
-    void setControl (AmpControl control, float value) noexcept override;
-    void storeControl (AmpControl control, float value) noexcept override;
-
-    /** update() on the gain network, the tone stack and the presence/master network, in order. */
-    void updateAll() noexcept override;
+    ControlRoute route (AmpControl control) noexcept override;
 
     OnePole coupling; ///< 250 Hz, subtracted
     MVLeadGain gainStage;
@@ -84,6 +73,9 @@ public:
     SaturatingIntegrator integrator{ 1.0, 10000.0 };
     BiasedClipper secondClipper{ 0.2, 600.0 };
     OnePole output; ///< 20 Hz, subtracted
+
+private:
+    void processBlock (float* left, float* right, int numSamples) noexcept override;
 };
 
 } // namespace sarvane

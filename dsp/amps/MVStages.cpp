@@ -3,14 +3,6 @@
 namespace sarvane
 {
 
-void MVCleanGainTS::update() noexcept
-{
-    beforeUpdate();
-    Coefficients p, q;
-    analogCoefficients (p, q);
-    setAnalogCoefficients (p.data(), q.data());
-}
-
 void MVCleanGainTS::analogCoefficients (Coefficients& p, Coefficients& q) const noexcept
 {
     // Pot resistances in single precision, as the controls are, then widened.
@@ -106,14 +98,6 @@ void MVCleanGainTS::analogCoefficients (Coefficients& p, Coefficients& q) const 
 }
 
 //==============================================================================
-void MVLeadGain::update() noexcept
-{
-    beforeUpdate();
-    Coefficients p, q;
-    analogCoefficients (p, q);
-    setAnalogCoefficients (p.data(), q.data());
-}
-
 void MVLeadGain::analogCoefficients (Coefficients& p, Coefficients& q) const noexcept
 {
     const double R1 = 1000000.0f * gain;
@@ -140,14 +124,6 @@ void MVLeadGain::analogCoefficients (Coefficients& p, Coefficients& q) const noe
 }
 
 //==============================================================================
-void MVLeadTS::update() noexcept
-{
-    beforeUpdate();
-    Coefficients p, q;
-    analogCoefficients (p, q);
-    setAnalogCoefficients (p.data(), q.data());
-}
-
 void MVLeadTS::analogCoefficients (Coefficients& p, Coefficients& q) const noexcept
 {
     const float lowCubed = low * low * low;
@@ -181,14 +157,6 @@ void MVLeadTS::analogCoefficients (Coefficients& p, Coefficients& q) const noexc
 }
 
 //==============================================================================
-void MVMasterPresence::update() noexcept
-{
-    beforeUpdate();
-    Coefficients p, q;
-    analogCoefficients (p, q);
-    setAnalogCoefficients (p.data(), q.data());
-}
-
 void MVMasterPresence::analogCoefficients (Coefficients& p, Coefficients& q) const noexcept
 {
     const double R1 = 250000.0f * master;

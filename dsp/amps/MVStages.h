@@ -19,10 +19,8 @@ namespace sarvane
 class MVCleanGainTS final : public SZBase6yTII
 {
 public:
-    void update() noexcept override;
-
     /** P (denominator) and Q (numerator) of H(s) for the present controls, ascending powers of s. */
-    void analogCoefficients (Coefficients& p, Coefficients& q) const noexcept;
+    void analogCoefficients (Coefficients& p, Coefficients& q) const noexcept override;
 
     float gain = 0.5f;
     float low = 0.5f;
@@ -40,10 +38,8 @@ public:
 class MVLeadGain final : public SZBase3x
 {
 public:
-    void update() noexcept override;
-
     /** P (denominator) and Q (numerator) of H(s) for the present control, ascending powers of s. */
-    void analogCoefficients (Coefficients& p, Coefficients& q) const noexcept;
+    void analogCoefficients (Coefficients& p, Coefficients& q) const noexcept override;
 
     float gain = 0.5f;
 };
@@ -57,10 +53,8 @@ public:
 class MVLeadTS final : public SZBase3x
 {
 public:
-    void update() noexcept override;
-
     /** P (denominator) and Q (numerator) of H(s) for the present controls, ascending powers of s. */
-    void analogCoefficients (Coefficients& p, Coefficients& q) const noexcept;
+    void analogCoefficients (Coefficients& p, Coefficients& q) const noexcept override;
 
     float low = 0.5f;
     float mid = 0.5f;
@@ -78,10 +72,8 @@ public:
 class MVMasterPresence final : public SZBase2x
 {
 public:
-    void update() noexcept override;
-
     /** P (denominator) and Q (numerator) of H(s) for the present controls, ascending powers of s. */
-    void analogCoefficients (Coefficients& p, Coefficients& q) const noexcept;
+    void analogCoefficients (Coefficients& p, Coefficients& q) const noexcept override;
 
     float presence = 0.5f;
     float master = 0.5f;

@@ -84,7 +84,16 @@ private:
         if (threshold < level)
             gain = (1.0 - attackCoef) + attackCoef * gain;
         else
-            gain = (decayCoef * gain - 1.0e-20) + 1.0e-20; // keeps a long silence out of denormals
+        {
+            // Not a plain exponential decay: subtracting and adding 1e-20 rounds the product to a
+            // multiple of 1e-20's unit in the last place (about 1.5e-36). Far down the decay,
+            // where one step would change the gain by less than half that unit, the gain stops
+            // moving: it settles near 0.75e-36 / (1 − decayCoef), between 1.5e-35 and 1.6e-32
+            // for decay times of 1 ms to 1 s at 48 kHz (640 to 700 dB down), instead of decaying
+            // on through denormal numbers, which are slow on many processors and would make a
+            // long closed stretch cost more than audio. The attack reopens it as from any value.
+            gain = (decayCoef * gain - 1.0e-20) + 1.0e-20;
+        }
         return static_cast<Sample> (gain);
     }
 

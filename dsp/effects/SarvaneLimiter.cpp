@@ -91,6 +91,12 @@ void SarvaneLimiter::update() noexcept
     if (fade.wantsOn())
     {
         initialise();
+        // Switching on does not always start from a clean limiter. Only when nothing of it is
+        // audible (mix 0: after a reset or a finished fade-out) is the old history cleared. When
+        // it is switched back on during a fade-out, its delay line, detector window and envelope
+        // are still producing the wet part of the output: clearing them would drop w − 1 samples
+        // of delayed audio to zeros and reset the envelope, so the wet signal would jump (a click)
+        // and a peak already in the delay line could pass unlimited. The fade just turns round.
         if (fade.mixAmount() == 0.0)
             clearState();
     }

@@ -11,8 +11,7 @@ namespace sarvane
 
 void AntiAliasFilter::reset() noexcept
 {
-    one = {};
-    two = {};
+    channel = {};
 }
 
 double AntiAliasFilter::nominalRate (float rate) noexcept
@@ -74,9 +73,9 @@ void AntiAliasFilter::update() noexcept
         b[n] = gain * binomial[n];
 }
 
-void AntiAliasFilter::upsample2x (const float* input, float* output, int numInput, Channel ch) noexcept
+void AntiAliasFilter::upsample2x (const float* input, float* output, int numInput, std::size_t ch) noexcept
 {
-    auto& st = ch == Channel::one ? one : two;
+    auto& st = channel[ch];
 
     // Every other input is a stuffed zero, so half the feed-forward products are exactly 0 and
     // adding them changes nothing: skipping them gives the same result as run() with half the
@@ -107,9 +106,9 @@ void AntiAliasFilter::upsample2x (const float* input, float* output, int numInpu
     st.y = y;
 }
 
-void AntiAliasFilter::downsample2x (const float* input, float* output, int numOutput, Channel ch) noexcept
+void AntiAliasFilter::downsample2x (const float* input, float* output, int numOutput, std::size_t ch) noexcept
 {
-    auto& st = ch == Channel::one ? one : two;
+    auto& st = channel[ch];
     ChannelState local = st; // in locals for the block: registers instead of memory shifts
     for (int i = 0; i < numOutput; ++i)
     {

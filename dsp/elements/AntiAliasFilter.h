@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace sarvane
 {
@@ -14,18 +15,12 @@ namespace sarvane
     20 kHz. `mode` picks fc: 1 → 10 kHz, 2 → 15 kHz, anything else → 20 kHz (bands below 34050 Hz
     always use 20 kHz).
 
-    A plain value type with two channel states. The owner sets `sampleRate` and `mode`, calls
-    update() on rate changes (message thread while preparing, or audio thread) and runs the
-    per-sample and block operations on the audio thread. A coefficient change keeps the states. */
+    A plain value type with two channel states, channel[0] and channel[1]. The owner sets
+    `sampleRate` and `mode`, calls update() on rate changes (message thread while preparing, or
+    audio thread) and runs the per-sample and block operations on the audio thread. A coefficient change keeps the states. */
 class AntiAliasFilter
 {
 public:
-    enum class Channel
-    {
-        one,
-        two,
-    };
-
     AntiAliasFilter() = default;
 
     /** Clears both channel states; coefficients and settings stay. */
@@ -34,18 +29,18 @@ public:
     /** Recomputes the coefficients from `sampleRate` and `mode`. */
     void update() noexcept;
 
-    double processSample (double x) noexcept { return run (x, one); }
-    double processSampleRight (double x) noexcept { return run (x, two); }
-    void process (double& x) noexcept { x = run (x, one); }
+    /** One sample through channel `ch` (0 or 1). */
+    double processSample (double x, std::size_t ch = 0) noexcept { return run (x, channel[ch]); }
+    void process (double& x) noexcept { x = run (x, channel[0]); }
 
     /** Zero-stuffing interpolation: every input sample s becomes the filtered pair (2·s, 0), the gain
         of 2 making up for the stuffed zeros. `output` holds 2·numInput samples; the filter runs at
         the doubled rate. */
-    void upsample2x (const float* input, float* output, int numInput, Channel ch) noexcept;
+    void upsample2x (const float* input, float* output, int numInput, std::size_t ch) noexcept;
 
     /** Decimation: both samples of each input pair pass the filter; the first output of the pair is
         kept. `input` holds 2·numOutput samples. */
-    void downsample2x (const float* input, float* output, int numOutput, Channel ch) noexcept;
+    void downsample2x (const float* input, float* output, int numOutput, std::size_t ch) noexcept;
 
     /** Nominal design rate F for a running rate. */
     static double nominalRate (float rate) noexcept;
@@ -62,7 +57,7 @@ public:
     {
         std::array<double, 6> x{}, y{}; ///< x[n−1−k], y[n−1−k]
     };
-    ChannelState one, two;
+    std::array<ChannelState, 2> channel{};
 
 private:
     /** The feedback terms of the five older outputs. They do not depend on the newest output y[n−1],

@@ -5,6 +5,8 @@
 #include "OnePole.h"
 
 #include <cmath>
+#include <cstddef>
+#include <type_traits>
 
 namespace sarvane
 {
@@ -24,7 +26,7 @@ namespace sarvane
     ±inf for |z| below 1.1e-16, and lose digits just above.
 
     exp is the inlined fastExp (within three units in the last place of the library function).
-    Two channel states. Audio thread (or the owner's preparation). */
+    Two channel states, indexed 0 and 1. Audio thread (or the owner's preparation). */
 class BiasedClipper final : public CommonBase
 {
 public:
@@ -47,40 +49,8 @@ public:
 
     void reset() noexcept override { biasLowPass.reset(); }
 
-    /** The static curve y(v), without touching the bias state. */
-    double shape (double v) const noexcept
-    {
-        const double z = v - bias;
-        double x;
-        if (std::abs (z) < seriesThreshold)
-            x = smallZQuotient (z) + offset;
-        else
-            x = z / (1.0 - fastExp (-z)) + offset;
-        return 1.0 - fastExp (-x);
-    }
-
-    /** Clips channel one's input v in place and updates that channel's bias. */
-    void process (double& v) noexcept override
-    {
-        double y = shape (v);
-        v = y;
-        biasLowPass.process (y);
-    }
-
-    /** The same on channel two. */
-    void processSecond (double& v) noexcept
-    {
-        double y = shape (v);
-        v = y;
-        biasLowPass.processSecond (y);
-    }
-
-    /** Low-passed output b of the channel, to be fed back into the next input. */
-    double biasState() const noexcept { return biasLowPass.state; }
-    double biasStateSecond() const noexcept { return biasLowPass.state2; }
-
     /** Below this |z| the quotient z / (1 − e^(−z)) is replaced by its series, which is exact to
-        rounding there (the next term is z⁴/720). The per-sample chains use the same threshold. */
+        rounding there (the next term is z⁴/720). */
     static constexpr double seriesThreshold = 1e-5;
 
     /** The series 1 + z/2 + z²/12 of z / (1 − e^(−z)), for |z| below seriesThreshold; for a
@@ -91,10 +61,54 @@ public:
         return 1.0 + z * (0.5 + z * (1.0 / 12.0));
     }
 
+    /** First half of the curve, up to X = z / (1 − e^(−z)) + W with z = v − c, for one channel
+        (double) or both (DoublePair). |z| below the threshold is rare, so the quotient is computed
+        anyway and replaced by the series where needed. */
+    template <typename V>
+    static V curveExponent (V v, double c, double w) noexcept
+    {
+        const V z = v - c;
+        V x = z / (1.0 - fastExp (-z)) + w;
+        if constexpr (std::is_same_v<V, double>)
+        {
+            if (std::abs (z) < seriesThreshold) [[unlikely]]
+                x = smallZQuotient (z) + w;
+        }
+        else
+        {
+            const auto small = (z < seriesThreshold) & (z > -seriesThreshold);
+            if ((small[0] | small[1]) != 0) [[unlikely]]
+                x = small ? smallZQuotient (z) + w : x;
+        }
+        return x;
+    }
+
+    /** Second half: y = 1 − e^(−X), and the bias low-pass (the OnePole's coefficients) on
+        `biasLevel` (the channel's b). */
+    template <typename V>
+    static V finishCurve (V x, double lowPassGain, double lowPassFeedback, V& biasLevel) noexcept
+    {
+        const V y = 1.0 - fastExp (-x);
+        OnePole::step (y, lowPassGain, lowPassFeedback, biasLevel);
+        return y;
+    }
+
+    /** The static curve y(v), without touching the bias state. */
+    double shape (double v) const noexcept { return 1.0 - fastExp (-curveExponent (v, bias, offset)); }
+
+    /** Clips channel 0's input v in place and updates that channel's bias. */
+    void process (double& v) noexcept override { process (v, 0); }
+
+    /** The same on channel `ch` (0 or 1). */
+    void process (double& v, std::size_t ch) noexcept { v = finishCurve (curveExponent (v, bias, offset), biasLowPass.gain, biasLowPass.feedback, biasLowPass.state[ch]); }
+
+    /** Low-passed output b of channel `ch`, to be fed back into the next input. */
+    double biasState (std::size_t ch = 0) const noexcept { return biasLowPass.state[ch]; }
+
     double bias;         ///< c: 0.2 or 2 per use
     double biasCutoffHz; ///< corner of the bias low-pass
     double offset = 0.0; ///< W = c / (1 − e^c)
-    OnePole biasLowPass; ///< its state (channel one) and state2 (channel two) are the bias b
+    OnePole biasLowPass; ///< its state[ch] is channel ch's bias b
 };
 
 } // namespace sarvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DoublePair.h"
+
 #include <array>
 #include <bit>
 #include <cmath>
@@ -7,11 +9,6 @@
 
 namespace sarvane
 {
-
-/** Two doubles processed lane by lane (left and right channel of a stereo pair). One SSE2 register
-    on x86-64; every arithmetic operator works per lane with the same IEEE rounding as on a single
-    double, so a chain run on pairs gives each lane bit for bit what it gives run on doubles. */
-using DoublePair = double __attribute__ ((vector_size (16)));
 
 namespace detail
 {
@@ -59,9 +56,12 @@ inline DoublePair exp2Scale (DoublePair shifted) noexcept
     return fraction * std::bit_cast<DoublePair> (k + (std::int64_t{ 1023 } << 52));
 }
 
-/** The one algorithm behind fastExp for doubles and for pairs. */
+/** The one algorithm behind fastExp for doubles and for pairs. It and the fastExp / fastTanh
+    wrappers are always inlined: they sit in the feedback loops of the amplifier chains, where the
+    compiler's size heuristics otherwise turn them into calls in the largest chain (the JC lead in
+    mono then ran 20 % more instructions, and the calls break the overlap of its segments). */
 template <typename V>
-inline V fastExpLanes (V x) noexcept
+[[gnu::always_inline]] inline V fastExpLanes (V x) noexcept
 {
     constexpr double scaledLog2e = 32.0 * 1.4426950408889634;
     constexpr double ln2Over32Hi = 6.93147180369123816490e-01 / 32.0; // ln2 split so that n·hi is exact
@@ -95,24 +95,33 @@ inline V fastExpLanes (V x) noexcept
     polynomial to r⁶ (remainder below 4e-18). Arguments are clamped to [−708, 709], so the result
     never overflows to inf nor underflows below the normal range; both ends are far beyond any
     value the stages feed it. fastExp (0) is exactly 1. Any thread. */
-inline double fastExp (double x) noexcept
+[[gnu::always_inline]] inline double fastExp (double x) noexcept
 {
     return detail::fastExpLanes (x);
 }
 
 /** fastExp on both lanes of a pair; each lane is bit-identical to fastExp of that double. */
-inline DoublePair fastExp (DoublePair x) noexcept
+[[gnu::always_inline]] inline DoublePair fastExp (DoublePair x) noexcept
 {
     return detail::fastExpLanes (x);
 }
 
-/** tanh x = 1 − 2 / (e^(2x) + 1), with fastExp: exact 0 at 0, ±1 at the far ends. */
-inline double fastTanh (double x) noexcept
+/** tanh x = 1 − 2 / (e^(2x) + 1), with fastExp: exact 0 at 0, ±1 at the far ends, and no
+    branch, so a DoublePair runs it the same way.
+
+    The form subtracts from 1, so its error is absolute rather than relative: below about 3.4e-16
+    (1.5 units in the last place of 1.0) for every x. For |x| ≥ 0.5 that is within a few units in
+    the last place of tanh x (3.1 measured on [0.5, 1.5)); towards 0 the relative error grows as
+    about 3.3e-16 / |x| (3.3e-8 at |x| = 1e-8), and below |x| ≈ 1e-16 the result is exactly 0
+    instead of x. The saturating integrator uses it only in differences of values in [−1, 1],
+    where the absolute error (about −310 dB of full scale) is what counts. */
+[[gnu::always_inline]] inline double fastTanh (double x) noexcept
 {
     return 1.0 - 2.0 / (fastExp (2.0 * x) + 1.0);
 }
 
-inline DoublePair fastTanh (DoublePair x) noexcept
+/** fastTanh on both lanes of a pair; each lane is bit-identical to fastTanh of that double. */
+[[gnu::always_inline]] inline DoublePair fastTanh (DoublePair x) noexcept
 {
     return 1.0 - 2.0 / (fastExp (2.0 * x) + 1.0);
 }

@@ -2,7 +2,9 @@
 
 #include "CommonBase.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 namespace sarvane
@@ -12,32 +14,27 @@ namespace sarvane
 
     Owners configure it as a one-pole low-pass H(z) = (1 − p) / (1 − p·z⁻¹) with
     p = exp(−2π·fc / fs) (see setLowPass), and form the matching high-pass as x − y.
-    `state2` carries a second channel for owners that run the same coefficients in stereo. */
+    Two channels share the coefficients, each on its own state (state[0], state[1]). */
 class OnePole final : public CommonBase
 {
 public:
     OnePole() = default;
 
-    void reset() noexcept override
+    /** The per-sample step on one channel's state (V = double) or both (V = DoublePair). */
+    template <typename V>
+    static V step (V x, double gain, double feedback, V& state) noexcept
     {
-        state = 0.0;
-        state2 = 0.0;
+        state = gain * x - feedback * state;
+        return state;
     }
 
-    void process (double& sample) noexcept override
-    {
-        const double y = gain * sample - feedback * state;
-        state = y;
-        sample = y;
-    }
+    void reset() noexcept override { state = {}; }
 
-    /** Channel two with the same coefficients, on `state2`. */
-    void processSecond (double& sample) noexcept
-    {
-        const double y = gain * sample - feedback * state2;
-        state2 = y;
-        sample = y;
-    }
+    /** Channel 0. */
+    void process (double& sample) noexcept override { sample = step (sample, gain, feedback, state[0]); }
+
+    /** Channel `ch` (0 or 1). */
+    void process (double& sample, std::size_t ch) noexcept { sample = step (sample, gain, feedback, state[ch]); }
 
     /** Sets g = 1 − p and f = −p for a low-pass corner `cutoffHz` at `rateHz`. */
     void setLowPass (double cutoffHz, double rateHz) noexcept
@@ -47,10 +44,9 @@ public:
         feedback = -p;
     }
 
-    double gain = 0.0;     ///< feed-forward coefficient g
-    double feedback = 0.0; ///< feedback coefficient f (stored negated: y = g·x − f·y₋₁)
-    double state = 0.0;    ///< last output of channel one
-    double state2 = 0.0;   ///< last output of channel two
+    double gain = 0.0;             ///< feed-forward coefficient g
+    double feedback = 0.0;         ///< feedback coefficient f (stored negated: y = g·x − f·y₋₁)
+    std::array<double, 2> state{}; ///< last output, per channel
 };
 
 } // namespace sarvane

@@ -4,6 +4,7 @@
 #include "RampLength.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace sarvane
@@ -57,12 +58,13 @@ constexpr double bilinearCoefficient (const double* c, int order, int n, double 
     the digital IIR filter obtained by the bilinear transform (no prewarping) at its sample rate.
 
     A concrete stage derives from one of the variants below, holds its control values and implements
-    update(), which computes P and Q from the controls and passes them to setAnalogCoefficients().
+    analogCoefficients(), which computes P and Q from the controls; update() passes them to
+    setAnalogCoefficients().
     All operations run on the audio thread (or while the owner prepares playback). */
 class SZBase : public CommonBase
 {
 public:
-    /** Hook called first by every concrete update(); empty here. */
+    /** Hook called first by update(); empty here. */
     virtual void beforeUpdate() noexcept {}
 
     /** Recomputes P(s) and Q(s) from the stage's controls and hands them to setAnalogCoefficients. */
@@ -92,8 +94,12 @@ enum class SZForm
     and reset all other coefficients are 0 (the filter outputs 0) and the first update takes effect
     at once; later updates glide over rampLengthForSampleRate samples so that a moving control does
     not click. Direct form I flushes its output with (y − 1e-20) + 1e-20, which rounds anything far
-    below audibility to exactly zero and keeps denormals out of the recursion. Channel two runs on
-    its own state with the same coefficients (processStereo). */
+    below audibility to exactly zero and keeps denormals out of the recursion. Two channels run on
+    their own states (channel[0], channel[1]) with the same coefficients (processStereo).
+
+    The per-sample arithmetic lives in glideStep (shared by both channels) and directFormStep /
+    transposedStep (one channel on doubles, or both on DoublePair), which the amplifier chains
+    call as well. */
 template <int order, SZForm form>
 class SZFilter : public SZBase
 {
@@ -121,6 +127,19 @@ public:
     /** Clears coefficients and states: the output is 0 until the next update, which then jumps. */
     void reset() noexcept override { clear(); }
 
+    /** beforeUpdate, then P and Q from analogCoefficients into setAnalogCoefficients. */
+    void update() noexcept override
+    {
+        beforeUpdate();
+        Coefficients p, q;
+        analogCoefficients (p, q);
+        setAnalogCoefficients (p.data(), q.data());
+    }
+
+    /** P (denominator) and Q (numerator) of the stage's H(s) for its present controls, ascending
+        powers of s. */
+    virtual void analogCoefficients (Coefficients& p, Coefficients& q) const noexcept = 0;
+
     void process (double& x) noexcept override
     {
         glideStep();
@@ -133,6 +152,70 @@ public:
         glideStep();
         left = filter (left, 0);
         right = filter (right, 1);
+    }
+
+    /** Advances a running coefficient glide by one sample; true when the coefficients changed. */
+    bool glideStep() noexcept
+    {
+        if constexpr (form == SZForm::instant)
+            return false;
+        else
+        {
+            if (stepCount >= rampSamples) [[likely]]
+                return false;
+            ++stepCount;
+            if constexpr (form == SZForm::gliding)
+            {
+                for (std::size_t n = 0; n <= order; ++n)
+                {
+                    currentA[n] += deltaA[n];
+                    currentB[n] += deltaB[n];
+                }
+            }
+            else
+            {
+                const double k = static_cast<double> (stepCount);
+                for (std::size_t n = 0; n <= order; ++n)
+                {
+                    currentA[n] = targetA[n] + k * deltaA[n];
+                    currentB[n] = targetB[n] + k * deltaB[n];
+                }
+            }
+            return true;
+        }
+    }
+
+    /** Direct form I on one channel (double) or both (DoublePair): x[k] holds x[n−1−k], y[k]
+        holds y[n−1−k]. */
+    template <typename V>
+    static V directFormStep (V in, const std::array<V, order + 1>& a, const std::array<V, order + 1>& b, std::array<V, order>& x, std::array<V, order>& y) noexcept
+    {
+        // The history terms do not depend on the input: summing them first leaves only one
+        // multiply and add between the input and the output, which keeps a chain of stages short.
+        V history = b[1] * x[0] - a[1] * y[0];
+        for (std::size_t k = 1; k < order; ++k)
+            history += b[k + 1] * x[k] - a[k + 1] * y[k];
+        V out = b[0] * in + history;
+        out = (out - 1e-20) + 1e-20;
+        for (std::size_t k = order - 1; k > 0; --k)
+        {
+            x[k] = x[k - 1];
+            y[k] = y[k - 1];
+        }
+        x[0] = in;
+        y[0] = out;
+        return out;
+    }
+
+    /** Transposed direct form II on one channel (double) or both (DoublePair): s1..sN in s[0..N−1]. */
+    template <typename V>
+    static V transposedStep (V in, const std::array<V, order + 1>& a, const std::array<V, order + 1>& b, std::array<V, order>& s) noexcept
+    {
+        const V out = b[0] * in + s[0];
+        for (std::size_t k = 0; k + 1 < order; ++k)
+            s[k] = b[k + 1] * in + s[k + 1] - a[k + 1] * out;
+        s[order - 1] = b[order] * in - a[order] * out;
+        return out;
     }
 
     void setAnalogCoefficients (const double* p, const double* q) noexcept override
@@ -215,66 +298,13 @@ private:
         jumpOnNextUpdate = true;
     }
 
-    void glideStep() noexcept
+    double filter (double x, std::size_t ch) noexcept
     {
-        if constexpr (form == SZForm::gliding)
-        {
-            if (stepCount < rampSamples)
-            {
-                ++stepCount;
-                for (int n = 0; n <= order; ++n)
-                {
-                    currentA[n] += deltaA[n];
-                    currentB[n] += deltaB[n];
-                }
-            }
-        }
-        else if constexpr (form == SZForm::transposedII)
-        {
-            if (stepCount < rampSamples)
-            {
-                ++stepCount;
-                const double k = static_cast<double> (stepCount);
-                for (int n = 0; n <= order; ++n)
-                {
-                    currentA[n] = targetA[n] + k * deltaA[n];
-                    currentB[n] = targetB[n] + k * deltaB[n];
-                }
-            }
-        }
-    }
-
-    double filter (double x, int ch) noexcept
-    {
-        auto& st = channel[static_cast<std::size_t> (ch)];
-        const auto& a = currentA;
-        const auto& b = currentB;
+        auto& st = channel[ch];
         if constexpr (form == SZForm::transposedII)
-        {
-            const double y = b[0] * x + st.s[0];
-            for (int k = 0; k < order - 1; ++k)
-                st.s[k] = b[k + 1] * x + st.s[k + 1] - a[k + 1] * y;
-            st.s[order - 1] = b[order] * x - a[order] * y;
-            return y;
-        }
+            return transposedStep (x, currentA, currentB, st.s);
         else
-        {
-            // The history terms do not depend on x: summing them first leaves only one multiply
-            // and add between the input and the output, which keeps a chain of stages short.
-            double history = b[1] * st.x[0] - a[1] * st.y[0];
-            for (int k = 1; k < order; ++k)
-                history += b[k + 1] * st.x[k] - a[k + 1] * st.y[k];
-            double y = b[0] * x + history;
-            y = (y - 1e-20) + 1e-20;
-            for (int k = order - 1; k > 0; --k)
-            {
-                st.x[k] = st.x[k - 1];
-                st.y[k] = st.y[k - 1];
-            }
-            st.x[0] = x;
-            st.y[0] = y;
-            return y;
-        }
+            return directFormStep (x, currentA, currentB, st.x, st.y);
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 namespace sarvane
@@ -18,11 +19,16 @@ namespace sarvane
     (0.95495 = outputScale·range); fast ones see a one-pole response at fc whose speed falls as the
     feedback tanh saturates; the output is bounded once the input tanh reaches ±1.
 
-    tanh and exp are the inlined fastTanh / fastExp (within two units in the last place of the
-    library functions): they dominate the cost of an amplifier channel.
+    tanh is computed as 1 − 2/(e^(2x) + 1) with the inlined fastExp (within three units in the last
+    place of the library exp); these dominate the cost of an amplifier channel. That form has an
+    absolute error below about 3.4e-16 everywhere but is not accurate to a few units in the last
+    place near 0: small arguments lose their relative precision (3.3e-8 relative at 1e-8) and
+    arguments below about 1e-16 give exactly 0 (see fastTanh). Both tanh values enter the
+    integrator only as the difference u − f of values in [−1, 1], so what reaches the output is
+    the absolute error, about −310 dB of their full scale.
 
-    Two channel states (process / processSecond / processStereo). setSampleRate and reset clear the
-    states. Audio thread (or the owner's preparation). */
+    Two channel states, indexed 0 and 1 (process (x, ch) / processStereo). setSampleRate and
+    reset clear the states. Audio thread (or the owner's preparation). */
 class SaturatingIntegrator final : public CommonBase
 {
 public:
@@ -52,12 +58,35 @@ public:
         feedback = {};
     }
 
-    void process (double& x) noexcept override { x = run (x, 0); }
-    void processSecond (double& x) noexcept { x = run (x, 1); }
+    /** The input tanh, outside the feedback loop: tanh(x·inputScale·drive). For a double (one
+        channel) or a DoublePair (both). */
+    template <typename V>
+    static V shapeInput (V x, double scale) noexcept
+    {
+        return fastTanh (x * scale * drive);
+    }
+
+    /** The loop on one channel's (or both channels') state: integration of the shaped input u and
+        the feedback tanh, written out as 1 − 2/(e^(2·slope·I) + 1). `level` is the integrator I,
+        `fed` the feedback tanh of the previous sample. */
+    template <typename V>
+    static V integrate (V u, double step, V& level, V& fed) noexcept
+    {
+        level = level + (u - fed) * step;
+        fed = 1.0 - 2.0 / (fastExp (2.0 * slope * level) + 1.0);
+        return outputScale * level;
+    }
+
+    /** Channel 0. */
+    void process (double& x) noexcept override { process (x, 0); }
+
+    /** Channel `ch` (0 or 1). */
+    void process (double& x, std::size_t ch) noexcept { x = integrate (shapeInput (x, inputScale), rate, integrator[ch], feedback[ch]); }
+
     void processStereo (double& left, double& right) noexcept
     {
-        left = run (left, 0);
-        right = run (right, 1);
+        process (left, 0);
+        process (right, 1);
     }
 
     double inputScale; ///< scale applied before the input tanh, per use
@@ -66,15 +95,6 @@ public:
 
     std::array<double, 2> integrator{}; ///< per channel
     std::array<double, 2> feedback{};   ///< per channel: tanh(slope·integrator) of the previous sample
-
-private:
-    double run (double x, std::size_t ch) noexcept
-    {
-        const double u = fastTanh (x * inputScale * drive);
-        integrator[ch] = integrator[ch] + (u - feedback[ch]) * rate;
-        feedback[ch] = 1.0 - 2.0 / (fastExp (2.0 * slope * integrator[ch]) + 1.0);
-        return outputScale * integrator[ch];
-    }
 };
 
 } // namespace sarvane

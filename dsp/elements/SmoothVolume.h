@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommonBase.h"
+#include "DoublePair.h"
 #include "RampLength.h"
 
 #include <cstdint>
@@ -33,18 +34,27 @@ public:
         step = 0.0;
     }
 
-    void process (double& x) noexcept override
+    /** The per-sample step: one glide step, then the gain, on one channel (double) or on both
+        (DoublePair, one step for the pair). */
+    template <typename V>
+    V apply (V x) noexcept
     {
-        glideStep();
-        x *= gain;
+        if (stepCount < rampSamples) [[unlikely]]
+        {
+            ++stepCount;
+            gain += step;
+        }
+        return x * gain;
     }
+
+    void process (double& x) noexcept override { x = apply (x); }
 
     /** One glide step, then both samples are scaled by the same gain. */
     void processStereo (double& left, double& right) noexcept
     {
-        glideStep();
-        left *= gain;
-        right *= gain;
+        const DoublePair both = apply (DoublePair{ left, right });
+        left = both[0];
+        right = both[1];
     }
 
     /** Sets the target; the glide starts with startRamp. */
@@ -69,16 +79,6 @@ public:
     bool jumpOnNextUpdate = true;
     std::int32_t rampSamples = 2048;
     double rampSamplesD = 2048.0;
-
-private:
-    void glideStep() noexcept
-    {
-        if (stepCount < rampSamples)
-        {
-            ++stepCount;
-            gain += step;
-        }
-    }
 };
 
 } // namespace sarvane

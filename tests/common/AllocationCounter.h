@@ -1,12 +1,9 @@
 #pragma once
 
-#include <cstdint>
+// The plug-in tests' name for the allocation counter of the test support library.
+#include "../support/AllocationCounter.h"
 
 namespace sarvane::test
 {
-
-/** Number of global operator new calls made so far by the calling thread. Only threads of a test
-    program that links AllocationCounter.cpp are counted. */
-std::uint64_t allocationsOnThisThread() noexcept;
-
+using sarvane::testing::allocationsOnThisThread;
 } // namespace sarvane::test

@@ -1,5 +1,5 @@
 #include "amps/BKVGAmp.h"
-#include "ChannelTestSupport.h"
+#include "ChannelHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +130,7 @@ std::vector<float> recordedRun (float rate)
 
 TEST (BKVGAmpGolden, OutputMatchesTheRecording)
 {
-    GoldenFile (SARVANE_AMPS_TEST_DATA "/bkvg_golden.txt")
+    GoldenFile (SARVANE_TEST_DATA "/amps/bkvg_golden.txt")
         .check ({ { "BKVGAmpClean@44100", recordedRun<BKVGAmpClean> (44100.0f) },
                   { "BKVGAmpClean@96000", recordedRun<BKVGAmpClean> (96000.0f) },
                   { "BKVGAmpLead@44100", recordedRun<BKVGAmpLead> (44100.0f) },

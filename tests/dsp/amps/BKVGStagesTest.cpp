@@ -1,5 +1,5 @@
 #include "amps/BKVGStages.h"
-#include "ChannelTestSupport.h"
+#include "ChannelHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Properties every amplifier channel (JC, MV and BKVG models) keeps.
-#include "ChannelTestSupport.h"
+#include "ChannelHelpers.h"
 #include "amps/BKVGAmp.h"
 #include "amps/JCAmp.h"
 #include "amps/MVAmp.h"

@@ -1,7 +1,7 @@
 // The JC channels against their golden recordings; the properties every channel keeps are checked
 // for the JC channels with the others in ChannelPropertiesTest.cpp.
 #include "amps/JCAmp.h"
-#include "ChannelTestSupport.h"
+#include "ChannelHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ std::vector<float> recordedRun (float rate)
 
 TEST (JCAmpGolden, OutputMatchesTheRecording)
 {
-    GoldenFile (SARVANE_AMPS_TEST_DATA "/jc_golden.txt")
+    GoldenFile (SARVANE_TEST_DATA "/amps/jc_golden.txt")
         .check ({ { "JCAmpClean@44100", recordedRun<JCAmpClean> (44100.0f) },
                   { "JCAmpClean@96000", recordedRun<JCAmpClean> (96000.0f) },
                   { "JCAmpLead@44100", recordedRun<JCAmpLead> (44100.0f) },

@@ -1,12 +1,15 @@
 #include "amps/JCStages.h"
-#include "MeasureResponse.h"
+#include "ChannelHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <cstddef>
 #include <numbers>
 
 using namespace sarvane;
+using namespace sarvane::testing;
 
 namespace
 {
@@ -16,21 +19,9 @@ double gainAt (Stage& stage, double hz, double rate)
 {
     stage.reset();
     stage.update();
-    return measure::measureGain ([&] (double x)
-                                 { stage.process (x); return x; },
-                                 hz, rate);
-}
-
-template <typename Stage>
-double settledStepResponse (Stage& stage, int samples)
-{
-    double y = 0.0;
-    for (int n = 0; n < samples; ++n)
-    {
-        y = 1.0;
-        stage.process (y);
-    }
-    return y;
+    return measureGain ([&] (double x)
+                        { stage.process (x); return x; },
+                        hz, rate);
 }
 
 /** The digital frequency the bilinear transform maps analog ω (rad/s) to. */
@@ -136,4 +127,108 @@ TEST (JCStages, ControlChangesGlideFromTheCurrentResponse)
         tone.process (x);
     for (std::size_t n = 0; n <= 4; ++n)
         EXPECT_NEAR (tone.currentB[n], tone.targetB[n], 1e-12 * std::abs (tone.targetB[n]) + 1e-18);
+}
+
+namespace
+{
+
+/** The running stage against its H(s) from 30 Hz to 15 kHz at 48 kHz and 96 kHz, within 0.01 dB
+    (where H is not far below the stage's own rounding). */
+template <typename Stage>
+void expectRunningResponseFollowsH (Stage& stage, const char* what)
+{
+    for (float rate : { 48000.0f, 96000.0f })
+    {
+        stage.setSampleRate (rate);
+        for (double hz : { 30.0, 100.0, 300.0, 1000.0, 3000.0, 10000.0, 15000.0 })
+        {
+            const double expected = analogGainAt (stage, hz, rate);
+            ASSERT_GT (expected, 1e-6) << what << " at " << hz;
+            const double measured = gainAt (stage, hz, rate);
+            EXPECT_NEAR (toDb (measured), toDb (expected), 0.01) << what << " at " << hz << " Hz, " << rate;
+        }
+    }
+}
+
+} // namespace
+
+TEST (JCInput, RunningResponseFollowsItsNetwork)
+{
+    JCInput input;
+    expectRunningResponseFollowsH (input, "input");
+
+    // Through the guitar band the network is flat at q2/p2 = 934.636 / 262.84845 (its poles near
+    // 2 Hz and above 30 kHz are far away), and it falls towards DC below a few hertz.
+    input.setSampleRate (96000.0f);
+    for (double hz : { 100.0, 300.0, 1000.0 })
+        EXPECT_NEAR (gainAt (input, hz, 96000.0), 934.636 / 262.84845, 0.002) << hz;
+    EXPECT_LT (analogGainAt (input, 1.0, 96000.0), 0.25 * 934.636 / 262.84845);
+}
+
+TEST (JCGain, RunningResponseFollowsItsNetwork)
+{
+    for (float gain : { 0.0f, 0.5f, 1.0f })
+    {
+        JCGain stage;
+        stage.gain = gain;
+        expectRunningResponseFollowsH (stage, "gain");
+    }
+}
+
+TEST (JCTSPresenceMaster, RunningResponseFollowsItsNetwork)
+{
+    struct Controls
+    {
+        float low, mid, high, presence, master;
+    };
+    const Controls cases[] = {
+        { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f },
+        { 0, 0, 0, 0, 1 },
+        { 1, 1, 1, 1, 1 },
+        { 1, 0, 0, 0, 1 },
+        { 0, 1, 0, 0, 1 },
+        { 0, 0, 1, 0, 1 },
+        { 0, 0, 0, 1, 1 },
+        { 0.5f, 0.5f, 0.5f, 0.5f, 0.05f },
+    };
+    for (const auto& c : cases)
+    {
+        JCTSPresenceMaster tone;
+        tone.low = c.low;
+        tone.mid = c.mid;
+        tone.high = c.high;
+        tone.presence = c.presence;
+        tone.master = c.master;
+        expectRunningResponseFollowsH (tone, "low/mid/high/presence/master");
+    }
+}
+
+TEST (JCTSPresenceMaster, EachControlActsInItsBand)
+{
+    // Turning one control from 0 to 1 (the others in the middle) raises the response where that
+    // control works: bass at 60 Hz, treble and presence at 8 kHz, the master everywhere.
+    struct Case
+    {
+        float JCTSPresenceMaster::*control;
+        double hz;
+        const char* name;
+    };
+    const Case cases[] = {
+        { &JCTSPresenceMaster::low, 60.0, "low" },
+        { &JCTSPresenceMaster::high, 8000.0, "high" },
+        { &JCTSPresenceMaster::presence, 8000.0, "presence" },
+        { &JCTSPresenceMaster::master, 60.0, "master" },
+        { &JCTSPresenceMaster::master, 1000.0, "master" },
+        { &JCTSPresenceMaster::master, 8000.0, "master" },
+    };
+    for (const auto& c : cases)
+    {
+        JCTSPresenceMaster down, up;
+        down.*c.control = 0.0f;
+        up.*c.control = 1.0f;
+        down.setSampleRate (48000.0f);
+        up.setSampleRate (48000.0f);
+        const double gainDown = c.control == &JCTSPresenceMaster::master ? 0.0 : gainAt (down, c.hz, 48000.0);
+        EXPECT_GT (gainAt (up, c.hz, 48000.0), 1.2 * gainDown) << c.name << " at " << c.hz;
+    }
 }

@@ -1,5 +1,5 @@
 #include "amps/MVAmp.h"
-#include "ChannelTestSupport.h"
+#include "ChannelHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ std::vector<float> recordedRun (float rate)
 
 TEST (MVAmpGolden, OutputMatchesTheRecording)
 {
-    GoldenFile (SARVANE_AMPS_TEST_DATA "/mv_golden.txt")
+    GoldenFile (SARVANE_TEST_DATA "/amps/mv_golden.txt")
         .check ({ { "MVAmpClean@44100", recordedRun<MVAmpClean> (44100.0f) },
                   { "MVAmpClean@96000", recordedRun<MVAmpClean> (96000.0f) },
                   { "MVAmpLead@44100", recordedRun<MVAmpLead> (44100.0f) },

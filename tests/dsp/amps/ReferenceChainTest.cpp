@@ -1,7 +1,8 @@
 // Each channel's block processing (pipelined, on lanes) against its chain written out plainly,
 // sample by sample, with the element classes' own process operations: the outputs must be equal.
-#include "ChannelTestSupport.h"
+#include "ChannelHelpers.h"
 #include "amps/BKVGAmp.h"
+#include "amps/JCAmp.h"
 #include "amps/MVAmp.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ using namespace sarvane::testing;
 namespace
 {
 
-/** x − LP(x) with the element's own low-pass (channel one). */
+/** x − LP(x) with the element's own low-pass (channel 0). */
 double highPass (OnePole& lowPass, double x)
 {
     double l = x;
@@ -75,12 +76,29 @@ double reference (BKVGAmpLead& m, double x)
     return run (m.master, x);
 }
 
+double reference (JCAmpClean& m, double x)
+{
+    x = run (m.toneStage, run (m.gainStage, run (m.input, x)));
+    x = highPass (m.coupling, run (m.integrator, x));
+    x = clip (m.clipper, (x - 0.7 * m.clipper.biasState()) * 5.0);
+    return highPass (m.output, x) * 0.75;
+}
+
+double reference (JCAmpLead& m, double x)
+{
+    x = highPass (m.inputHighPass2, highPass (m.inputHighPass1, x));
+    x = run (m.preamp, run (m.gainStage, run (m.input, x)));
+    x = highPass (m.coupling, run (m.driver, run (m.toneStage, x)));
+    x = clip (m.clipper, 5.0 * x - 2.5 * m.clipper.biasState());
+    return highPass (m.output, x) * 1.2;
+}
+
 template <typename Amp>
 class ReferenceChain : public ::testing::Test
 {
 };
 
-using Channels = ::testing::Types<MVAmpClean, MVAmpLead, BKVGAmpClean, BKVGAmpLead>;
+using Channels = ::testing::Types<MVAmpClean, MVAmpLead, BKVGAmpClean, BKVGAmpLead, JCAmpClean, JCAmpLead>;
 TYPED_TEST_SUITE (ReferenceChain, Channels);
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "effects/NoiseGate2.h"
+#include "AllocationCounter.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <vector>
 
 using namespace sarvane;
+using namespace sarvane::testing;
 
 namespace
 {
@@ -41,7 +43,7 @@ TEST (NoiseGate2, ConstructsPassingAudioUntouched)
     EXPECT_FALSE (gate.isActive());
     EXPECT_EQ (gate.gain, 1.0);
     EXPECT_EQ (gate.onOffFade().lengthInSamples(), 220);
-    auto x = test::noise (256, 0.001f);
+    auto x = noise (256, 0.001f);
     const auto original = x;
     gate.processMono (x.data(), 256);
     EXPECT_EQ (x, original);
@@ -95,7 +97,7 @@ TEST (NoiseGate2, ThresholdIsTheCubeOfTheControlAndNeedsStrictlyMore)
     const Case cases[] = { { 0.0f, 1e-30, true }, { 0.0f, 0.0, false }, { 0.5f, 0.125, false }, { 0.5f, 0.1251, true }, { 1.0f, 1.0, false }, { 1.0f, -1.0001, true } };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << c.control << " " << c.sample);
+        SCOPED_TRACE (::testing::Message() << c.control << " " << c.sample);
         NoiseGate2 gate;
         applyProgram (gate, { .threshold = c.control });
         std::vector<double> silence (100, 0.0);
@@ -156,7 +158,7 @@ TEST (NoiseGate2, OffAndFadedOutPassesExactly)
 {
     NoiseGate2 gate;
     applyProgram (gate, { .rate = 44100.0f, .threshold = 0.3f, .attack = 0.2f, .decay = 0.1f });
-    auto warm = test::noise (4096, 0.2f, 7);
+    auto warm = noise (4096, 0.2f, 7);
     gate.processMono (warm.data(), 4096);
 
     gate.applyControlChange (0, 0.0f);
@@ -164,12 +166,12 @@ TEST (NoiseGate2, OffAndFadedOutPassesExactly)
     EXPECT_EQ (fadeLength, 1102);
     for (int done = 0; done <= fadeLength; done += 128)
     {
-        auto l = test::noise (128, 0.2f, 9), r = test::noise (128, 0.2f, 10);
+        auto l = noise (128, 0.2f, 9), r = noise (128, 0.2f, 10);
         gate.processStereo (l.data(), r.data(), 128);
     }
     EXPECT_FALSE (gate.isActive());
 
-    auto l = test::noise (512, 0.2f, 11), r = test::noise (512, 0.5f, 12);
+    auto l = noise (512, 0.2f, 11), r = noise (512, 0.5f, 12);
     const auto l0 = l, r0 = r;
     gate.processStereo (l.data(), r.data(), 512);
     EXPECT_EQ (l, l0);
@@ -182,7 +184,7 @@ TEST (NoiseGate2, FloatPathFollowsTheDoublePath)
     const GateSettings s{ .rate = 96000.0f, .threshold = 0.4f, .attack = 0.1f, .decay = 0.05f };
     applyProgram (single, s);
     applyProgram (twin, s);
-    auto l = test::noise (20000, 0.3f, 3), r = test::sine (20000, 3.0, 96000.0, 0.1);
+    auto l = noise (20000, 0.3f, 3), r = sine (20000, 3.0, 96000.0, 0.1);
     std::vector<double> ld (l.begin(), l.end()), rd (r.begin(), r.end());
     single.processStereo (l.data(), r.data(), 20000);
     twin.processStereoDouble (ld.data(), rd.data(), 20000);
@@ -198,7 +200,7 @@ TEST (NoiseGate2, BlockStartChangesAndProcessingDoNotAllocate)
     NoiseGate2 gate;
     applyProgram (gate, {});
     std::vector<float> l (128, 0.1f), r (128, 0.1f);
-    const auto before = test::allocationCount();
+    const auto before = allocationsOnThisThread();
     for (int i = 0; i < 4; ++i)
     {
         gate.applyControlChange (i, 0.3f);
@@ -207,5 +209,5 @@ TEST (NoiseGate2, BlockStartChangesAndProcessingDoNotAllocate)
     }
     gate.applyControlChange (0, 0.0f);
     gate.processStereo (l.data(), r.data(), 128);
-    EXPECT_EQ (test::allocationCount(), before);
+    EXPECT_EQ (allocationsOnThisThread(), before);
 }

@@ -1,4 +1,5 @@
 #include "effects/SarvaneLimiter.h"
+#include "AllocationCounter.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 using namespace sarvane;
+using namespace sarvane::testing;
 
 namespace
 {
@@ -74,7 +76,7 @@ private:
 /** A loud, irregular test signal: noise bursts whose level wanders between −30 and +18 dBFS. */
 std::vector<double> wanderingBursts (int numSamples, std::uint32_t seed)
 {
-    const auto n = test::noise (numSamples, 1.0f, seed);
+    const auto n = noise (numSamples, 1.0f, seed);
     std::vector<double> out (n.size());
     for (std::size_t k = 0; k < n.size(); ++k)
     {
@@ -131,7 +133,7 @@ TEST (SarvaneLimiter, BelowFullScaleIsDelayedByWindowLessOneAndScaled)
         SarvaneLimiter limiter;
         applyProgram (limiter, c.rate);
         const int settle = static_cast<int> (c.rate);
-        const auto input = test::noise (settle + 4096, 0.5f, 5);
+        const auto input = noise (settle + 4096, 0.5f, 5);
         auto output = input;
         processInBlocks (limiter, output);
         for (int n = settle; n < static_cast<int> (input.size()); ++n)
@@ -174,7 +176,7 @@ TEST (SarvaneLimiter, KiloHertzSineOfAmplitudeTwoPeaksJustBelowOutputScale)
 {
     SarvaneLimiter limiter;
     applyProgram (limiter, 44100.0f);
-    auto x = test::sine (44100, 1000.0, 44100.0, 2.0);
+    auto x = sine (44100, 1000.0, 44100.0, 2.0);
     processInBlocks (limiter, x);
     float peak = 0.0f;
     for (std::size_t n = 22050; n < x.size(); ++n)
@@ -188,12 +190,12 @@ TEST (SarvaneLimiter, FadesToAnExactUndelayedPassThrough)
 {
     SarvaneLimiter limiter;
     applyProgram (limiter, 48000.0f);
-    const auto warmInput = test::noise (48000, 0.5f, 21);
+    const auto warmInput = noise (48000, 0.5f, 21);
     auto warm = warmInput;
     processInBlocks (limiter, warm);
 
     limiter.applyOnControl (0.0f);
-    const auto input = test::noise (2048, 0.5f, 22);
+    const auto input = noise (2048, 0.5f, 22);
     auto output = input;
     processInBlocks (limiter, output);
     for (std::size_t k = 0; k < 1200; ++k)
@@ -204,7 +206,7 @@ TEST (SarvaneLimiter, FadesToAnExactUndelayedPassThrough)
     }
     EXPECT_FALSE (limiter.isActive());
 
-    const auto after = test::noise (1000, 1.5f, 23);
+    const auto after = noise (1000, 1.5f, 23);
     auto l = after, r = after;
     limiter.processStereo (l.data(), r.data(), 1000);
     EXPECT_EQ (l, after);
@@ -264,8 +266,8 @@ TEST (SarvaneLimiter, BlockStartSwitchingIsAllocationFreeAndSeamless)
 {
     SarvaneLimiter limiter;
     applyProgram (limiter, 48000.0f, 0.0f);
-    auto x = test::sine (48000, 100.0, 48000.0, 0.5);
-    const auto before = test::allocationCount();
+    auto x = sine (48000, 100.0, 48000.0, 0.5);
+    const auto before = allocationsOnThisThread();
     int block = 0;
     for (std::size_t start = 0; start < x.size(); start += 128, ++block)
     {
@@ -277,7 +279,7 @@ TEST (SarvaneLimiter, BlockStartSwitchingIsAllocationFreeAndSeamless)
             limiter.applyOnControl (1.0f); // back on mid-fade-out
         limiter.processMono (x.data() + start, 128);
     }
-    EXPECT_EQ (test::allocationCount(), before);
+    EXPECT_EQ (allocationsOnThisThread(), before);
     EXPECT_TRUE (limiter.isActive());
 
     // A 100 Hz sine of 0.5 moves by at most 0.0066 per sample; dry/processed blending of the

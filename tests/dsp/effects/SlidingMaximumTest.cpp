@@ -8,12 +8,13 @@
 #include <vector>
 
 using namespace sarvane;
+using namespace sarvane::testing;
 
 // Against the maximum taken over the window directly, on noise quantised to few levels (many ties),
 // on a falling and a rising ramp, and across a change of window length.
 TEST (SlidingMaximum, EqualsTheDirectWindowMaximum)
 {
-    const auto raw = test::noise (5000, 1.0f, 77);
+    const auto raw = noise (5000, 1.0f, 77);
     std::vector<double> quantised, falling, rising;
     for (std::size_t n = 0; n < raw.size(); ++n)
     {

@@ -1,4 +1,5 @@
 #include "effects/Tremolo.h"
+#include "AllocationCounter.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 using namespace sarvane;
+using namespace sarvane::testing;
 
 namespace
 {
@@ -141,7 +143,7 @@ TEST (Tremolo, DoesNotRunWithDepthZeroOrSectionOff)
         Tremolo tremolo;
         applyProgram (tremolo, s);
         EXPECT_FALSE (tremolo.running);
-        auto l = test::noise (512, 0.7f, 1), r = test::noise (512, 0.7f, 2);
+        auto l = noise (512, 0.7f, 1), r = noise (512, 0.7f, 2);
         const auto l0 = l, r0 = r;
         tremolo.processStereo (l.data(), r.data(), 512);
         tremolo.processMono (l.data(), 512);
@@ -226,12 +228,12 @@ TEST (Tremolo, SettersAndProcessingDoNotAllocate)
     Tremolo tremolo;
     applyProgram (tremolo, { .sync = 1.0f, .speed = 0.3f, .depth = 0.5f });
     std::vector<float> l (128, 0.5f), r (128, 0.5f);
-    const auto before = test::allocationCount();
+    const auto before = allocationsOnThisThread();
     tremolo.setTempo (133.0f);
     tremolo.setSync (0.0f);
     tremolo.setSpeed (0.9f);
     tremolo.setDepth (0.8f);
     tremolo.processStereo (l.data(), r.data(), 128);
     tremolo.processMono (l.data(), 128);
-    EXPECT_EQ (test::allocationCount(), before);
+    EXPECT_EQ (allocationsOnThisThread(), before);
 }

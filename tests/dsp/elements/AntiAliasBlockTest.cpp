@@ -39,24 +39,24 @@ TEST (AntiAliasBlock, UpsampleEqualsZeroStuffedPerSampleRun)
         // A history left by per-sample calls first: the block must not assume zero stuffing.
         for (double x : { 0.3, -0.8, 0.5, 0.1 })
         {
-            block.processSampleRight (x);
-            reference.processSampleRight (x);
+            block.processSample (x, 1);
+            reference.processSample (x, 1);
         }
         for (int n : { 1, 2, 5, 128 })
         {
             const auto in = signal (n, n);
             std::vector<float> out (static_cast<std::size_t> (2 * n));
-            block.upsample2x (in.data(), out.data(), n, AntiAliasFilter::Channel::two);
+            block.upsample2x (in.data(), out.data(), n, 1);
             for (int i = 0; i < n; ++i)
             {
-                ASSERT_EQ (out[static_cast<std::size_t> (2 * i)], static_cast<float> (reference.processSampleRight (2.0 * in[static_cast<std::size_t> (i)]))) << mode << " " << n << " " << i;
-                ASSERT_EQ (out[static_cast<std::size_t> (2 * i + 1)], static_cast<float> (reference.processSampleRight (0.0))) << mode << " " << n << " " << i;
+                ASSERT_EQ (out[static_cast<std::size_t> (2 * i)], static_cast<float> (reference.processSample (2.0 * in[static_cast<std::size_t> (i)], 1))) << mode << " " << n << " " << i;
+                ASSERT_EQ (out[static_cast<std::size_t> (2 * i + 1)], static_cast<float> (reference.processSample (0.0, 1))) << mode << " " << n << " " << i;
             }
         }
         for (std::size_t k = 0; k < 6; ++k)
         {
-            EXPECT_EQ (block.two.x[k], reference.two.x[k]);
-            EXPECT_EQ (block.two.y[k], reference.two.y[k]);
+            EXPECT_EQ (block.channel[1].x[k], reference.channel[1].x[k]);
+            EXPECT_EQ (block.channel[1].y[k], reference.channel[1].y[k]);
         }
     }
 }
@@ -68,7 +68,7 @@ TEST (AntiAliasBlock, DownsampleEqualsPerSampleRun)
     {
         const auto in = signal (2 * n, 0.5 * n);
         std::vector<float> out (static_cast<std::size_t> (n));
-        block.downsample2x (in.data(), out.data(), n, AntiAliasFilter::Channel::one);
+        block.downsample2x (in.data(), out.data(), n, 0);
         for (int i = 0; i < n; ++i)
         {
             const double kept = reference.processSample (in[static_cast<std::size_t> (2 * i)]);
@@ -77,5 +77,5 @@ TEST (AntiAliasBlock, DownsampleEqualsPerSampleRun)
         }
     }
     for (std::size_t k = 0; k < 6; ++k)
-        EXPECT_EQ (block.one.y[k], reference.one.y[k]);
+        EXPECT_EQ (block.channel[0].y[k], reference.channel[0].y[k]);
 }

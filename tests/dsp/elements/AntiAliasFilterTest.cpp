@@ -6,6 +6,7 @@
 #include <cmath>
 
 using namespace sarvane;
+using namespace sarvane::testing;
 
 namespace
 {
@@ -27,10 +28,10 @@ double measuredCorner (AntiAliasFilter f, double rate, double guess)
     {
         const double mid = 0.5 * (lo + hi);
         f.reset();
-        const double g = measure::measureGain ([&] (double x)
-                                               { return f.processSample (x); },
-                                               mid, rate, 4000, 8000);
-        (measure::toDb (g) > -3.0103 ? lo : hi) = mid;
+        const double g = measureGain ([&] (double x)
+                                      { return f.processSample (x); },
+                                      mid, rate, 4000, 8000);
+        (toDb (g) > -3.0103 ? lo : hi) = mid;
     }
     return 0.5 * (lo + hi);
 }
@@ -97,8 +98,8 @@ TEST (AntiAliasFilter, UpAndDownKeepAConstantLevelOnBothChannels)
     for (int block = 0; block < 4; ++block)
     {
         std::fill (std::begin (in), std::end (in), 0.25f);
-        up.upsample2x (in, twice, 512, AntiAliasFilter::Channel::two);
-        down.downsample2x (twice, out, 512, AntiAliasFilter::Channel::two);
+        up.upsample2x (in, twice, 512, 1);
+        down.downsample2x (twice, out, 512, 1);
     }
     EXPECT_NEAR (out[511], 0.25f, 1e-6f);
     // Channel one was never touched.
@@ -110,9 +111,9 @@ TEST (AntiAliasFilter, ResetClearsStatesButKeepsTheDesign)
     auto f = designed (88200.0f, 3);
     const double b0 = f.b[0];
     f.processSample (1.0);
-    f.processSampleRight (1.0);
+    f.processSample (1.0, 1);
     f.reset();
     EXPECT_EQ (f.processSample (0.0), 0.0);
-    EXPECT_EQ (f.processSampleRight (0.0), 0.0);
+    EXPECT_EQ (f.processSample (0.0, 1), 0.0);
     EXPECT_EQ (f.b[0], b0);
 }

@@ -57,9 +57,9 @@ TEST (BiasedClipper, BiasFollowsTheLowPassedOutputPerChannel)
         y = v;
     }
     EXPECT_NEAR (clip.biasState(), y, 1e-9);
-    EXPECT_EQ (clip.biasStateSecond(), 0.0);
+    EXPECT_EQ (clip.biasState (1), 0.0);
     double zero = 0.0;
-    clip.processSecond (zero);
+    clip.process (zero, 1);
     EXPECT_EQ (zero, 0.0);
     clip.reset();
     EXPECT_EQ (clip.biasState(), 0.0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 using namespace sarvane;
+using namespace sarvane::testing;
 
 namespace
 {
@@ -22,17 +23,17 @@ public:
     static constexpr int order = Variant::filterOrder;
     std::array<double, order + 1> p{}, q{};
 
-    void update() noexcept override
+    void analogCoefficients (std::array<double, order + 1>& den, std::array<double, order + 1>& num) const noexcept override
     {
-        this->beforeUpdate();
-        this->setAnalogCoefficients (p.data(), q.data());
+        den = p;
+        num = q;
     }
 
     void set (std::array<double, order + 1> den, std::array<double, order + 1> num)
     {
         p = den;
         q = num;
-        update();
+        this->update();
     }
 };
 
@@ -124,9 +125,9 @@ TEST (SZBase, FirstOrderLowPassIsTheTextbookBilinearResult)
     {
         const double warped = 2.0 * 44100.0 * std::tan (std::numbers::pi * hz / 44100.0);
         const double expected = 1.0 / std::abs (std::complex<double> (1.0, warped / omega));
-        const double measured = measure::measureGain ([&] (double x)
-                                                      { f.process (x); return x; },
-                                                      hz, 44100.0);
+        const double measured = measureGain ([&] (double x)
+                                             { f.process (x); return x; },
+                                             hz, 44100.0);
         EXPECT_NEAR (measured, expected, 1e-5 * expected) << hz;
     }
 }

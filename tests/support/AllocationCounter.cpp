@@ -10,7 +10,7 @@ namespace
 thread_local std::uint64_t allocations = 0;
 }
 
-std::uint64_t sarvane::test::allocationsOnThisThread() noexcept { return allocations; }
+std::uint64_t sarvane::testing::allocationsOnThisThread() noexcept { return allocations; }
 
 void* operator new (std::size_t size)
 {

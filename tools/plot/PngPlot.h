@@ -1,6 +1,6 @@
 #pragma once
 
-// A small plotting canvas for test diagnostics: log-frequency / dB panels with grid lines, curves
+// A small plotting canvas for response plots: log-frequency / dB panels with grid lines, curves
 // and 5×7 block-letter labels, written as an uncompressed RGB PNG (stored deflate blocks, CRC-32
 // and Adler-32 computed here), so no image library is needed.
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace sarvane::testing
+namespace sarvane::plot
 {
 
 struct Rgb
@@ -168,6 +168,7 @@ private:
             { 'G', { " ### ", "#   #", "#    ", "# ###", "#   #", "#   #", " ####" } },
             { 'H', { "#   #", "#   #", "#   #", "#####", "#   #", "#   #", "#   #" } },
             { 'I', { " ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### " } },
+            { 'J', { "  ###", "    #", "    #", "    #", "    #", "#   #", " ### " } },
             { 'K', { "#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #" } },
             { 'L', { "#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####" } },
             { 'M', { "#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #" } },
@@ -256,4 +257,4 @@ inline bool plotResponses (const std::string& path, const std::vector<ResponsePa
     return canvas.writePng (path);
 }
 
-} // namespace sarvane::testing
+} // namespace sarvane::plot

@@ -1,9 +1,11 @@
 #pragma once
 
 // Shared by the channel and stage tests of the amplifier models: switching a channel in as the
-// amplifier stage does, a guitar-like test signal, golden recordings, and measured stage responses.
+// amplifier stage does, control settings, measured stage responses and golden runs.
 
+#include "GoldenFile.h"
 #include "MeasureResponse.h"
+#include "TestSignals.h"
 #include "amps/AmpModel.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -27,13 +30,14 @@ namespace sarvane::testing
 
 inline constexpr AmpControl allControls[] = { AmpControl::gain, AmpControl::low, AmpControl::mid, AmpControl::high, AmpControl::presence, AmpControl::master };
 
-/** Prepares a channel as the amplifier stage does when switching it in. */
+/** Prepares a channel as the amplifier stage does when switching it in: reset, every control
+    stored, active, updateAll (so each stage jumps straight to its settings). */
 inline void switchIn (AmpModel& amp, float rate, float controlValue = 0.5f)
 {
     amp.setSampleRate (rate);
     amp.reset();
     for (auto c : allControls)
-        amp.setControl (c, controlValue);
+        amp.storeControl (c, controlValue);
     amp.active = true;
     amp.updateAll();
 }
@@ -55,28 +59,33 @@ inline void runSilence (AmpModel& amp, int samples)
     amp.processMono (x.data(), samples);
 }
 
-/** A plucked chord: three decaying partials at 110, 220.5 and 331 Hz. */
-inline std::vector<float> pluck (int length, double rate, double level = 0.6)
-{
-    std::vector<float> v (static_cast<std::size_t> (length));
-    for (int n = 0; n < length; ++n)
-    {
-        const double t = n / rate;
-        const double w = 2.0 * std::numbers::pi * t;
-        v[static_cast<std::size_t> (n)] = static_cast<float> (level * std::exp (-t / 0.2) * (std::sin (w * 110.0) + 0.5 * std::sin (w * 220.5) + 0.25 * std::sin (w * 331.0)));
-    }
-    return v;
-}
-
 /** Measured gain of a linear stage at `hz`, from a fresh start of its present response. */
 template <typename Stage>
 double stageGainAt (Stage& stage, double hz, double rate)
 {
     stage.reset();
     stage.update();
-    return measure::measureGain ([&] (double x)
-                                 { stage.process (x); return x; },
-                                 hz, rate, 40000, 48000);
+    return measureGain ([&] (double x)
+                        { stage.process (x); return x; },
+                        hz, rate, 40000, 48000);
+}
+
+/** |H(jω)| of a stage's analog network at the analog frequency that the bilinear transform (no
+    prewarping) maps `hz` to at `rate`: what the running digital filter must show at `hz`. */
+template <typename Stage>
+double analogGainAt (const Stage& stage, double hz, double rate)
+{
+    typename Stage::Coefficients p, q;
+    stage.analogCoefficients (p, q);
+    const std::complex<double> s (0.0, 2.0 * rate * std::tan (std::numbers::pi * hz / rate));
+    std::complex<double> num = 0.0, den = 0.0, power = 1.0;
+    for (std::size_t k = 0; k < p.size(); ++k)
+    {
+        num += q[k] * power;
+        den += p[k] * power;
+        power *= s;
+    }
+    return std::abs (num / den);
 }
 
 /** Output after `samples` samples of a unit step, from a fresh start. */
@@ -118,7 +127,7 @@ void expectResponse (Stage& stage, const ResponseCase& c, const char* what)
         if (c.db[i] == silentDb)
             EXPECT_EQ (g, 0.0) << what << " at " << responseHz[i] << " Hz";
         else
-            EXPECT_NEAR (measure::toDb (g), c.db[i], 0.01) << what << " " << c.a << " " << c.b << " " << c.c << " " << c.d << " at " << responseHz[i] << " Hz";
+            EXPECT_NEAR (toDb (g), c.db[i], 0.01) << what << " " << c.a << " " << c.b << " " << c.c << " " << c.d << " at " << responseHz[i] << " Hz";
     }
 }
 
@@ -146,84 +155,6 @@ double peakUnderControlSweep (float rate, std::uint32_t seed, SetControls setCon
     }
     return peak;
 }
-
-//==============================================================================
-/** Golden recordings: runs are written with SARVANE_REGENERATE_GOLDEN=1 (on purpose, after a
-    deliberate change of sound) and compared with a tolerance otherwise. Every fourth sample is kept. */
-class GoldenFile
-{
-public:
-    static constexpr int stride = 4;
-
-    explicit GoldenFile (std::string pathToUse)
-        : path (std::move (pathToUse))
-    {
-    }
-
-    static bool regenerating()
-    {
-        const char* regenerate = std::getenv ("SARVANE_REGENERATE_GOLDEN");
-        return regenerate != nullptr && std::string (regenerate) == "1";
-    }
-
-    void write (const std::map<std::string, std::vector<float>>& runs) const
-    {
-        std::ofstream out (path);
-        out.precision (9);
-        for (const auto& [key, values] : runs)
-        {
-            out << "# " << key << "\n";
-            for (std::size_t i = 0; i < values.size(); i += stride)
-                out << values[i] << "\n";
-        }
-    }
-
-    std::map<std::string, std::vector<float>> read() const
-    {
-        std::map<std::string, std::vector<float>> runs;
-        std::ifstream in (path);
-        std::string line, key;
-        while (std::getline (in, line))
-        {
-            if (line.empty())
-                continue;
-            if (line[0] == '#')
-                key = line.substr (2);
-            else
-                runs[key].push_back (std::stof (line));
-        }
-        return runs;
-    }
-
-    /** Regenerates on request; otherwise compares every run with its recording. */
-    void check (const std::map<std::string, std::vector<float>>& runs) const
-    {
-        if (regenerating())
-        {
-            write (runs);
-            GTEST_SKIP() << "golden recordings rewritten: " << path;
-        }
-        const auto golden = read();
-        ASSERT_EQ (golden.size(), runs.size()) << "missing or unreadable " << path;
-        for (const auto& [key, values] : runs)
-        {
-            const auto it = golden.find (key);
-            ASSERT_NE (it, golden.end()) << key;
-            ASSERT_EQ (it->second.size(), (values.size() + stride - 1) / stride) << key;
-            float peak = 0.0f;
-            for (std::size_t i = 0; i < it->second.size(); ++i)
-            {
-                const float v = values[i * stride], g = it->second[i];
-                EXPECT_NEAR (v, g, 1e-5f + 1e-5f * std::abs (g)) << key << " sample " << i * stride;
-                peak = std::max (peak, std::abs (v));
-            }
-            EXPECT_GT (peak, 0.01f) << key; // the recording is not silence
-        }
-    }
-
-private:
-    std::string path;
-};
 
 /** A golden run: a plucked chord at `rate` through the switched-in channel (after `settle` samples
     of silence, to finish a first master glide), with `changes` made half-way through. */

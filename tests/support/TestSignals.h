@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-namespace sarvane::test
+namespace sarvane::testing
 {
 
 /** Deterministic white noise in [−amplitude, amplitude). */
@@ -28,7 +28,17 @@ inline std::vector<float> sine (int numSamples, double frequencyHz, double rateH
     return out;
 }
 
-/** Number of operator new calls made by this program so far (see AllocationCounter.cpp). */
-std::uint64_t allocationCount() noexcept;
+/** A plucked chord: three decaying partials at 110, 220.5 and 331 Hz. */
+inline std::vector<float> pluck (int length, double rate, double level = 0.6)
+{
+    std::vector<float> v (static_cast<std::size_t> (length));
+    for (int n = 0; n < length; ++n)
+    {
+        const double t = n / rate;
+        const double w = 2.0 * std::numbers::pi * t;
+        v[static_cast<std::size_t> (n)] = static_cast<float> (level * std::exp (-t / 0.2) * (std::sin (w * 110.0) + 0.5 * std::sin (w * 220.5) + 0.25 * std::sin (w * 331.0)));
+    }
+    return v;
+}
 
-} // namespace sarvane::test
+} // namespace sarvane::testing

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace sarvane::measure
+namespace sarvane::testing
 {
 
 /** Gain of a running filter at `frequencyHz`, measured from its output: a sine runs for `settle`
@@ -30,4 +30,4 @@ double measureGain (Step&& step, double frequencyHz, double rateHz, int settle =
 
 inline double toDb (double gain) { return 20.0 * std::log10 (gain); }
 
-} // namespace sarvane::measure
+} // namespace sarvane::testing

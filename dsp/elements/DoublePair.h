@@ -1,0 +1,41 @@
+#pragma once
+
+#include <type_traits>
+
+namespace sarvane
+{
+
+/** Two doubles processed lane by lane (left and right channel of a stereo pair). One SSE2 register
+    on x86-64; every arithmetic operator works per lane with the same IEEE rounding as on a single
+    double, so a chain run on pairs gives each lane bit for bit what it gives run on doubles.
+
+    The per-sample steps of the elements are templates over the sample type V: a double runs one
+    channel, a DoublePair runs both channels at once. */
+using DoublePair = double __attribute__ ((vector_size (16)));
+
+/** Channel 0's value for a double, both channels' values for a pair. */
+template <typename V>
+inline V lanes ([[maybe_unused]] double channel0, [[maybe_unused]] double channel1) noexcept
+{
+    if constexpr (std::is_same_v<V, double>)
+        return channel0;
+    else
+        return V{ channel0, channel1 };
+}
+
+/** The same value in every lane. */
+template <typename V>
+inline V splat (double x) noexcept
+{
+    return lanes<V> (x, x);
+}
+
+/** Writes a double to channel 0, a pair to channels 0 and 1. */
+inline void storeLanes (double v, double& channel0, double&) noexcept { channel0 = v; }
+inline void storeLanes (DoublePair v, double& channel0, double& channel1) noexcept
+{
+    channel0 = v[0];
+    channel1 = v[1];
+}
+
+} // namespace sarvane
