@@ -12,7 +12,7 @@ endfunction()
 # A GoogleTest program whose main sets up the framework's message manager.
 function(sarvane_add_juce_gtest target)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    add_executable(${target} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/tests/common/JuceTestMain.cpp")
+    add_executable(${target} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/JuceTestMain.cpp")
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest)
     sarvane_warnings(${target})
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 900)

@@ -3,6 +3,8 @@
 #include <plugin/AmplifierStage.h>
 #include <plugin/ParameterTable.h>
 
+#include <TestSignals.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,19 +14,12 @@
 #include <vector>
 
 using namespace sarvane;
+using sarvane::testing::sine;
 
 namespace
 {
 constexpr double rate = 44100.0;
 constexpr int block = 256;
-
-std::vector<float> sine (int n, double hz, float amplitude, double sampleRate = rate)
-{
-    std::vector<float> s (static_cast<size_t> (n));
-    for (int i = 0; i < n; ++i)
-        s[static_cast<size_t> (i)] = amplitude * static_cast<float> (std::sin (2.0 * std::numbers::pi * hz * i / sampleRate));
-    return s;
-}
 
 /** The table's defaults with a chosen model: type 0 … 1 as the "ampType" value, channel 0 or 1. */
 AmpSettings selection (float type, float channel, float hiq = 0.0f)
@@ -83,7 +78,7 @@ TEST (AmplifierStage, CrossfadeBlendsTheOutgoingIntoTheFreshIncomingChannelOver2
     // running on, blended linearly into the incoming channel as it sounds when selected afresh at
     // s0; after that it is the incoming channel alone, bit for bit. With and without oversampling.
     const size_t s0 = 2 * block, total = 12 * block;
-    const auto input = sine (static_cast<int> (total), 110.0, 0.3f);
+    const auto input = sine (static_cast<int> (total), 110.0, rate, 0.3f);
 
     for (const float hiq : { 0.0f, 1.0f })
     {
@@ -127,7 +122,7 @@ TEST (AmplifierStage, SwitchingBackWhileTheOldChannelFadesOutReversesTheFade)
     // the two channels throughout, and once the drive channel has faded out again the output is
     // the clean channel as if nothing had happened, bit for bit.
     const size_t s0 = 2 * block, s1 = s0 + block, total = 10 * block;
-    const auto input = sine (static_cast<int> (total), 98.0, 0.4f);
+    const auto input = sine (static_cast<int> (total), 98.0, rate, 0.4f);
 
     for (const float hiq : { 0.0f, 1.0f })
     {
@@ -166,7 +161,7 @@ TEST (AmplifierStage, ANewRequestDuringAFadeRestartsItFromTheOutgoingChannel)
     // JC clean → JC drive at s0, then BKVG clean one block later: the fade restarts at full weight
     // of the JC clean channel and blends it into the BKVG channel fresh from that moment.
     const size_t s0 = 2 * block, s1 = s0 + block, total = 10 * block;
-    const auto input = sine (static_cast<int> (total), 110.0, 0.3f);
+    const auto input = sine (static_cast<int> (total), 110.0, rate, 0.3f);
 
     StageRun switched (selection (jcType, 0.0f));
     auto out = switched.run (input, 0, s0);
@@ -201,7 +196,7 @@ TEST (AmplifierStage, OutOfRangeTypeOrChannelKeepsThePreviousRequest)
     // ceil(2·2) = 4 names no type, ceil(1.5) = 2 no channel, ceil(2·−0.6) = −1 no type: each
     // keeps what was requested before, so the output is that of a stage that never saw them.
     const size_t total = 8 * block;
-    const auto input = sine (static_cast<int> (total), 110.0, 0.3f);
+    const auto input = sine (static_cast<int> (total), 110.0, rate, 0.3f);
 
     StageRun reference (selection (jcType, 0.0f));
     const auto clean = reference.run (input, 0, 2 * block);
@@ -275,7 +270,7 @@ TEST (AmplifierStage, OversamplingRunsTheModelAtTwiceTheRateAndCutsAliasing)
 
     for (const auto& c : cases)
     {
-        const auto input = sine (static_cast<int> (total), c.hz, c.level);
+        const auto input = sine (static_cast<int> (total), c.hz, rate, c.level);
         double aliasDb[2] = {};
         for (const int hiq : { 0, 1 })
         {

@@ -1,24 +1,17 @@
 // The modules of the chain as the processor drives them: the amplifier stage's switches seen
 // through the whole chain, and the gate, tremolo and limiter responding to their parameters.
-#include "ProcessorHarness.h"
+#include <ProcessorHarness.h>
+#include <TestSignals.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace sarvane;
-using namespace sarvane::test;
+using namespace sarvane::testing;
 
 namespace
 {
-std::vector<float> sine (int n, double rate, double hz, float amplitude)
-{
-    std::vector<float> s (static_cast<size_t> (n));
-    for (int i = 0; i < n; ++i)
-        s[static_cast<size_t> (i)] = amplitude * static_cast<float> (std::sin (2.0 * M_PI * hz * i / rate));
-    return s;
-}
-
 /** Only the amplifier stage and the spine's gains: no effects, no cabinets, gate and limiter off. */
 void amplifierOnly (ProcessorHarness& h)
 {
@@ -47,7 +40,7 @@ TEST (AmplifierStageInChain, AmpOffAndHalfOnPassTheInputUnchanged)
         amplifierOnly (h);
         h.set (param::ampOn, ampOn); // input 1 · 2 · output 0.5: unity
         h.prepare (48000.0, 200);
-        auto input = sine (2000, 48000.0, 220.0, 0.3f);
+        auto input = sine (2000, 220.0, 48000.0, 0.3f);
         std::vector<std::vector<float>> signal{ input };
         h.processInBlocks (signal, 200);
         for (size_t i = 0; i < input.size(); ++i)
@@ -57,10 +50,10 @@ TEST (AmplifierStageInChain, AmpOffAndHalfOnPassTheInputUnchanged)
     ProcessorHarness h (1, 1);
     amplifierOnly (h);
     h.prepare (48000.0, 200);
-    std::vector<std::vector<float>> warmUp{ sine (2000, 48000.0, 220.0, 0.3f) };
+    std::vector<std::vector<float>> warmUp{ sine (2000, 220.0, 48000.0, 0.3f) };
     h.processInBlocks (warmUp, 200);
     h.set (param::ampOn, 0.0f);
-    auto input = sine (2000, 48000.0, 220.0, 0.3f);
+    auto input = sine (2000, 220.0, 48000.0, 0.3f);
     std::vector<std::vector<float>> signal{ input };
     h.processInBlocks (signal, 200);
     for (size_t i = 0; i < input.size(); ++i)
@@ -73,7 +66,7 @@ TEST (AmplifierStageInChain, SwitchingOversamplingResetsAndReselectsTheModel)
     // the start with fresh filters and a freshly selected model.
     const double rate = 48000.0;
     const int block = 256;
-    auto input = sine (block * 40, rate, 82.4, 0.4f);
+    auto input = sine (block * 40, 82.4, rate, 0.4f);
 
     ProcessorHarness toggled (1, 1);
     amplifierOnly (toggled);
@@ -108,7 +101,7 @@ TEST (AmplifierStageInChain, EveryChannelTakesOverCleanlyAfterTheCrossfade)
     const Selection channels[] = { { 0.0f, 0.0f }, { 0.0f, 1.0f }, { 0.5f, 0.0f }, { 0.5f, 1.0f }, { 1.0f, 0.0f }, { 1.0f, 1.0f } };
     const double rate = 44100.0;
     const int block = 256;
-    auto input = sine (block * 16, rate, 98.0, 0.3f);
+    auto input = sine (block * 16, 98.0, rate, 0.3f);
 
     for (size_t k = 0; k < 6; ++k)
     {
@@ -160,7 +153,7 @@ TEST (EffectsInChain, GateTremoloAndLimiterRespondToTheirParameters)
         h.set (param::gateThr, 0.5f); // 0.125 linear
         h.set (param::gateDec, 0.01f);
         h.prepare (rate, block);
-        std::vector<std::vector<float>> signal{ sine (48000, rate, 220.0, 0.02f) };
+        std::vector<std::vector<float>> signal{ sine (48000, 220.0, rate, 0.02f) };
         h.processInBlocks (signal, block);
         EXPECT_LT (peakOf (signal[0], 40000), 0.02f * 0.01f);
     }
@@ -192,7 +185,7 @@ TEST (EffectsInChain, GateTremoloAndLimiterRespondToTheirParameters)
         h.set (param::outputVol, 1.0f);
         h.set (param::limiterOn, 1.0f);
         h.prepare (rate, block);
-        std::vector<std::vector<float>> signal{ sine (48000, rate, 1000.0, 1.5f) }; // ×2 → 3.0
+        std::vector<std::vector<float>> signal{ sine (48000, 1000.0, rate, 1.5f) }; // ×2 → 3.0
         h.processInBlocks (signal, block);
         EXPECT_LE (peakOf (signal[0]), 1.0f);
         EXPECT_GT (peakOf (signal[0], 24000), 0.9f);
@@ -200,7 +193,7 @@ TEST (EffectsInChain, GateTremoloAndLimiterRespondToTheirParameters)
 
         // Off again: after its 25 ms fade the limiter is out of the way and the clip light works.
         h.set (param::limiterOn, 0.0f);
-        std::vector<std::vector<float>> loud{ sine (4800, rate, 1000.0, 1.5f) };
+        std::vector<std::vector<float>> loud{ sine (4800, 1000.0, rate, 1.5f) };
         h.processInBlocks (loud, block);
         EXPECT_GT (peakOf (loud[0], 2400), 2.9f);
         EXPECT_EQ (h.processor->getOutputClipLevel(), 1.0f);

@@ -1,9 +1,9 @@
-#include "ProcessorHarness.h"
+#include <ProcessorHarness.h>
 
 #include <gtest/gtest.h>
 
 using namespace sarvane;
-using namespace sarvane::test;
+using namespace sarvane::testing;
 
 TEST (ProcessorParameters, PublishesFortyFiveParametersWithIdentifiersDefaultsAndTexts)
 {

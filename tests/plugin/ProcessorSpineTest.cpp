@@ -1,4 +1,4 @@
-#include "ProcessorHarness.h"
+#include <ProcessorHarness.h>
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 
 using namespace sarvane;
-using namespace sarvane::test;
+using namespace sarvane::testing;
 
 TEST (ProcessorSpine, PowerOffPassesMonoToBothOutputsAndTheMeterHalvesEveryHalfSecond)
 {

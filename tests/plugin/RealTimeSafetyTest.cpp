@@ -1,7 +1,7 @@
 // The audio path under the real-time rules: no allocation in processBlock, whatever changes, and a
 // non-finite input sample does not poison the chain.
-#include "../common/AllocationCounter.h"
-#include "ProcessorHarness.h"
+#include <AllocationCounter.h>
+#include <ProcessorHarness.h>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <limits>
 
 using namespace sarvane;
-using namespace sarvane::test;
+using namespace sarvane::testing;
 
 namespace
 {

@@ -61,7 +61,7 @@ TEST (StereoConvolverHandOff, EveryBlockUsesBothChannelsOfOneCompleteBuild)
     std::thread builder ([&]
                          {
         std::vector<double> left (irLength, 0.0), right (irLength, 0.0);
-        const auto before = sarvane::test::allocationsOnThisThread();
+        const auto before = sarvane::testing::allocationsOnThisThread();
         for (int k = 1; k <= maxBuilds && ! audioDone.load(); ++k)
         {
             std::fill (left.begin(), left.end(), 0.0);
@@ -75,7 +75,7 @@ TEST (StereoConvolverHandOff, EveryBlockUsesBothChannelsOfOneCompleteBuild)
             while (k % 2 == 1 && convolver.buildPending() && ! audioDone.load())
                 std::this_thread::yield();
         }
-        builderAllocations = sarvane::test::allocationsOnThisThread() - before; });
+        builderAllocations = sarvane::testing::allocationsOnThisThread() - before; });
 
     constexpr int numBlocks = 300;
     std::vector<float> left (irLength), right (irLength);
@@ -91,9 +91,9 @@ TEST (StereoConvolverHandOff, EveryBlockUsesBothChannelsOfOneCompleteBuild)
         std::fill (left.begin(), left.end(), 0.0f);
         std::fill (right.begin(), right.end(), 0.0f);
         left[0] = right[0] = 1.0f;
-        const auto before = sarvane::test::allocationsOnThisThread();
+        const auto before = sarvane::testing::allocationsOnThisThread();
         convolver.processStereo (left.data(), right.data(), irLength);
-        audioAllocations += sarvane::test::allocationsOnThisThread() - before;
+        audioAllocations += sarvane::testing::allocationsOnThisThread() - before;
         leftPeaks.push_back (singlePeak (left));
         rightPeaks.push_back (singlePeak (right));
     }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace sarvane::test
+namespace sarvane::testing
 {
 
 /** A processor prepared as a host would, with helpers to push audio through it. */
@@ -74,4 +74,4 @@ struct ProcessorHarness
 
 inline std::vector<float> constant (int n, float value) { return std::vector<float> (static_cast<size_t> (n), value); }
 
-} // namespace sarvane::test
+} // namespace sarvane::testing
