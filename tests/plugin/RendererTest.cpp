@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 using namespace sarvane;
@@ -34,6 +35,51 @@ juce::AudioBuffer<float> readWav (const juce::File& file, double& rate)
     reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
     rate = reader->sampleRate;
     return audio;
+}
+/** A WAV file with two frames of silence, its 16-byte format chunk (40 bytes for the extensible
+    tag, with the sub-format `subTag` and, unless `knownGuid` is false, the standard GUID tail)
+    holding exactly the given fields. */
+struct FormatFields
+{
+    std::uint16_t tag;
+    std::uint16_t channels;
+    std::uint32_t sampleRate;
+    std::uint32_t byteRate;
+    std::uint16_t blockAlign;
+    std::uint16_t bits;
+    std::uint16_t subTag = 0;
+    bool knownGuid = true;
+};
+
+juce::MemoryBlock wavWithFormat (const FormatFields& f)
+{
+    const bool extensible = f.tag == 0xfffe;
+    const int frameBytes = f.channels * std::max (f.bits / 8, 1);
+    const int audioBytes = std::min (2 * frameBytes, 4096);
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt ((extensible ? 68 : 44) - 8 + audioBytes);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (extensible ? 40 : 16);
+    out.writeShort (static_cast<short> (f.tag));
+    out.writeShort (static_cast<short> (f.channels));
+    out.writeInt (static_cast<int> (f.sampleRate));
+    out.writeInt (static_cast<int> (f.byteRate));
+    out.writeShort (static_cast<short> (f.blockAlign));
+    out.writeShort (static_cast<short> (f.bits));
+    if (extensible)
+    {
+        out.writeShort (22);
+        out.writeShort (static_cast<short> (f.bits));
+        out.writeInt (3); // front left and right
+        out.writeShort (static_cast<short> (f.subTag));
+        const unsigned char tail[14] = { 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, static_cast<unsigned char> (f.knownGuid ? 0x71 : 0x72) };
+        out.write (tail, sizeof (tail));
+    }
+    out.write ("data", 4);
+    out.writeInt (audioBytes);
+    out.writeRepeatedByte (0, static_cast<size_t> (audioBytes));
+    return out.getMemoryBlock();
 }
 } // namespace
 
@@ -87,12 +133,12 @@ TEST (Renderer, BadInputFilesWriteNothing)
 
     // A header that declares 29793 channels once made the framework's reader loop for ever. One
     // that claims half a billion samples in a few bytes renders what the file really holds.
-    const auto hanging = juce::File (SARVANE_SOURCE_DIR "/fuzz/corpus/wav/huge-channel-count.wav");
+    const auto hanging = juce::File (SARVANE_SOURCE_DIR "/tests/data/wav/huge-channel-count.wav");
     ASSERT_TRUE (hanging.existsAsFile());
     const auto boastful = dir.getChildFile ("boastful.wav");
     {
         juce::MemoryBlock bytes;
-        ASSERT_TRUE (juce::File (SARVANE_SOURCE_DIR "/fuzz/corpus/wav/pcm16-stereo.wav").loadFileAsData (bytes));
+        ASSERT_TRUE (juce::File (SARVANE_SOURCE_DIR "/tests/data/wav/pcm16-stereo.wav").loadFileAsData (bytes));
         auto* raw = static_cast<unsigned char*> (bytes.getData());
         for (size_t i = 0; i + 8 <= bytes.getSize(); ++i)
             if (std::memcmp (raw + i, "data", 4) == 0)
@@ -120,6 +166,100 @@ TEST (Renderer, BadInputFilesWriteNothing)
         EXPECT_TRUE (error.isNotEmpty());
         EXPECT_FALSE (output.exists()) << error;
     }
+    dir.deleteRecursively();
+}
+
+TEST (Renderer, ChecksEveryFormatFieldBeforeTheFrameworkSeesIt)
+{
+    const auto dir = juce::File::createTempFile ("sarvane-render-test");
+    ASSERT_TRUE (dir.createDirectory());
+    const auto input = dir.getChildFile ("in.wav");
+    const auto output = dir.getChildFile ("out.wav");
+
+    struct Case
+    {
+        FormatFields fields;
+        const char* messagePart; // empty: the file renders its two frames
+    };
+    const std::uint32_t intMin = 0x80000000u;
+    const Case cases[] = {
+        { { 1, 2, 44100, 176400, 4, 16 }, "" },
+        { { 1, 1, 48000, 48000, 1, 8 }, "" },
+        { { 1, 2, 96000, 576000, 6, 24 }, "" },
+        { { 1, 64, 8000, 2048000, 256, 32 }, "" },
+        { { 3, 2, 384000, 3072000, 8, 32 }, "" },
+        { { 0xfffe, 2, 44100, 264600, 6, 24, 1 }, "" },
+        { { 0xfffe, 2, 44100, 352800, 8, 32, 3 }, "" },
+        // Byte rate and block alignment are not used: the header handed on is rebuilt from the rest.
+        { { 1, 2, 44100, intMin, 0xffff, 16 }, "" },
+        // The framework divides the byte rate by the sample rate for bit depths above 64: with
+        // INT_MIN and -1 that traps, with 0 it divides by zero.
+        { { 1, 2, 0xffffffffu, intMin, 0xffff, 0x52b7 }, "sample rate of 4294967295 Hz" },
+        { { 1, 2, 0, intMin, 0, 0x52b7 }, "sample rate of 0 Hz" },
+        { { 1, 2, 44100, intMin, 0xffff, 0x52b7 }, "21175-bit integer" },
+        { { 1, 2, 1, 4, 4, 16 }, "sample rate of 1 Hz" },
+        { { 1, 2, 7999, 31996, 4, 16 }, "sample rate of 7999 Hz" },
+        { { 1, 2, 384001, 1536004, 4, 16 }, "sample rate of 384001 Hz" },
+        { { 1, 0, 44100, 0, 0, 16 }, "declares 0 channels" },
+        { { 1, 65, 44100, 11466000, 260, 32 }, "declares 65 channels" },
+        { { 1, 0xffff, 44100, 0, 0, 16 }, "declares 65535 channels" },
+        { { 1, 2, 44100, 0, 0, 0 }, "0-bit integer" },
+        { { 1, 2, 44100, 0, 0, 12 }, "12-bit integer" },
+        { { 1, 2, 44100, 0, 0, 64 }, "64-bit integer" },
+        { { 3, 2, 44100, 705600, 16, 64 }, "64-bit floating-point" },
+        { { 3, 2, 44100, 352800, 4, 16 }, "16-bit floating-point" },
+        { { 2, 2, 44100, 0, 0, 4 }, "format tag 0x2" },
+        { { 0x674f, 2, 44100, 0, 0, 16 }, "format tag 0x674f" },
+        { { 0xfffe, 2, 44100, 352800, 8, 32, 3, false }, "unknown sub-format" },
+        { { 0xfffe, 2, 44100, 0, 0, 16, 2 }, "format tag 0x2" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto& f = c.fields;
+        const auto label = juce::String::formatted ("tag %x, %u channels, %u Hz, %u bits", f.tag, f.channels, f.sampleRate, f.bits);
+        const auto bytes = wavWithFormat (f);
+        ASSERT_TRUE (input.replaceWithData (bytes.getData(), bytes.getSize()));
+        RenderOptions options;
+        options.input = input;
+        options.output = output;
+        juce::String summary;
+        const auto error = renderFile (options, summary);
+        if (juce::String (c.messagePart).isEmpty())
+        {
+            EXPECT_EQ (error, "") << label;
+            EXPECT_TRUE (summary.startsWith ("2 samples")) << label << ": " << summary;
+        }
+        else
+        {
+            EXPECT_TRUE (error.startsWith ("cannot read audio from " + input.getFullPathName() + ": ")) << label << ": " << error;
+            EXPECT_TRUE (error.contains (c.messagePart)) << label << ": " << error;
+            EXPECT_FALSE (output.exists()) << label;
+        }
+        output.deleteFile();
+    }
+    dir.deleteRecursively();
+}
+
+TEST (Renderer, CommandLineRefusesAHostileHeaderWithAMessageAndWritesNothing)
+{
+    // Found by fuzzing: 47 bytes whose format chunk declares a sample rate of -1, a byte rate of
+    // INT_MIN and a bit depth above 64, which once ended the renderer with a floating-point trap.
+    const auto dir = juce::File::createTempFile ("sarvane-render-test");
+    ASSERT_TRUE (dir.createDirectory());
+    const auto output = dir.getChildFile ("out.wav");
+
+    juce::ChildProcess renderer;
+    juce::StringArray command;
+    command.add (SARVANE_RENDER_EXE);
+    command.add (SARVANE_SOURCE_DIR "/tests/data/wav/int-min-byte-rate.wav");
+    command.add (output.getFullPathName());
+    ASSERT_TRUE (renderer.start (command));
+    const auto text = renderer.readAllProcessOutput();
+    ASSERT_TRUE (renderer.waitForProcessToFinish (60000));
+    EXPECT_EQ (renderer.getExitCode(), 1u) << text;
+    EXPECT_TRUE (text.startsWith ("sarvane-render: cannot read audio from ")) << text;
+    EXPECT_TRUE (text.contains ("format tag 0xff00")) << text;
+    EXPECT_FALSE (output.exists());
     dir.deleteRecursively();
 }
 
