@@ -11,8 +11,10 @@ jobs=$(nproc)
 validators=../shared/validators
 vst3=build/plugin/TubenwerkSarvane_artefacts/Release/VST3/TubenwerkSarvane.vst3
 # Inputs each fuzz target explores from its corpus with a fixed seed: the same inputs every run,
-# each target well under a minute. Open-ended fuzzing is done by hand (see README.md).
-fuzz_runs=${SARVANE_FUZZ_RUNS:-20000}
+# each target well under a minute (the XML reader runs about 1000 inputs a second under the
+# sanitizers, the WAV reader about 13000). SARVANE_FUZZ_RUNS sets both. Open-ended fuzzing is done
+# by hand (see README.md).
+declare -A fuzz_runs=([state]=${SARVANE_FUZZ_RUNS:-20000} [wav]=${SARVANE_FUZZ_RUNS:-200000})
 
 script_start=$SECONDS
 stage_name=""
@@ -65,13 +67,23 @@ cmake --build build -j"$jobs"
 
 stage "lint (clang-tidy, checks in .clang-tidy)"
 # Our own sources that the release build compiles (JUCE and the generated JuceLibraryCode are not
-# ours), checked with the exact flags in build/compile_commands.json. Headers of ours that they
-# include are checked too; findings fail the stage.
-mapfile -t tidy_sources < <(git ls-files '*.cpp' | while read -r source; do
-    if grep -qF "\"file\": \"$PWD/$source\"" build/compile_commands.json; then echo "$source"; fi
-done)
-printf '%s\n' "${tidy_sources[@]}" | xargs -P "$jobs" -n 4 clang-tidy-14 -p build --quiet \
-    --header-filter="^$PWD/(bench|dsp|editor|fuzz|plugin|presets|tests|tools)/"
+# ours), checked with the exact flags in build/compile_commands.json, two files at a time. Headers
+# of ours that they include are checked too; any finding fails the stage. The test programs skip
+# the path-sensitive analyzer, which costs five times the other checks there.
+tidy()
+{
+    clang-tidy-14 -p build --quiet --header-filter="^$PWD/(bench|dsp|editor|fuzz|plugin|presets|tests|tools)/" "$@" \
+        2> >(grep -v '^[0-9]* warnings\? generated\.$' >&2)
+}
+export -f tidy
+compiled_sources()
+{
+    git ls-files "$@" | while read -r source; do
+        if grep -qF "\"file\": \"$PWD/$source\"" build/compile_commands.json; then echo "$source"; fi
+    done
+}
+compiled_sources '*.cpp' ':!tests/' | xargs -P "$jobs" -n 2 bash -c 'tidy "$@"' tidy
+compiled_sources 'tests/*.cpp' | xargs -P "$jobs" -n 2 bash -c 'tidy --checks=-clang-analyzer-* "$@"' tidy
 
 stage "release tests"
 ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs"
@@ -103,14 +115,14 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDe
     -DSARVANE_SANITIZE=address,undefined -DSARVANE_BUILD_TESTS=OFF -DSARVANE_BUILD_BENCH=OFF
 cmake --build build-fuzz -j"$jobs" --target sarvane_state_fuzzer sarvane_wav_fuzzer
 
-stage "fuzz targets: every corpus file, then $fuzz_runs inputs from seed 1"
+stage "fuzz targets: every corpus file, then a fixed exploration from seed 1"
 for fuzzer in state wav; do
     # Each file once: every input that ever crashed or hung a reader still reads.
     build-fuzz/fuzz/sarvane_${fuzzer}_fuzzer -timeout=10 fuzz/corpus/$fuzzer/*
     # The same bounded exploration every run, in a scratch copy so the corpus stays as committed.
     corpus=$(mktemp -d)
     cp fuzz/corpus/$fuzzer/* "$corpus"/
-    build-fuzz/fuzz/sarvane_${fuzzer}_fuzzer -seed=1 -runs="$fuzz_runs" -timeout=10 -max_len=65536 "$corpus"
+    build-fuzz/fuzz/sarvane_${fuzzer}_fuzzer -seed=1 -runs="${fuzz_runs[$fuzzer]}" -timeout=10 -max_len=65536 "$corpus"
     rm -rf "$corpus"
 done
 
