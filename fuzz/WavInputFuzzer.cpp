@@ -7,9 +7,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    auto reader = sarvane::openWavReader (std::make_unique<juce::MemoryInputStream> (data, size, false));
+    juce::String problem;
+    auto reader = sarvane::openWavReader (std::make_unique<juce::MemoryInputStream> (data, size, false), problem);
     if (reader == nullptr)
+    {
+        if (problem.isEmpty())
+            __builtin_trap(); // every refusal says why
         return 0;
+    }
 
     // The renderer refuses files longer than this; keep the fuzzer's memory bounded the same way.
     const auto length = static_cast<int> (std::min<juce::int64> (reader->lengthInSamples, 1 << 16));

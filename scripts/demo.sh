@@ -5,7 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSARVANE_BUILD_TESTS=OFF -DSARVANE_BUILD_BENCH=OFF
+# Every option is given, so a build directory left by scripts/test.sh (or by hand) becomes the plain
+# release build again; scripts/test.sh turns tests and benchmarks back on in the same way.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSARVANE_WITH_JUCE=ON -DSARVANE_BUILD_TESTS=OFF \
+    -DSARVANE_BUILD_BENCH=OFF -DSARVANE_FUZZ=OFF -DSARVANE_SANITIZE=
 cmake --build build -j"$(nproc)"
 
 mkdir -p out

@@ -9,7 +9,18 @@ packages=(
     libgtest-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev   # libFuzzer and the sanitizer runtimes
     clang-format                  # the formatting check
+    clang-tidy-14                 # the lint check (run-clang-tidy-14 runs it in parallel)
 )
+
+# The third-party plug-in validators the test script runs when ../shared/validators exists: a
+# virtual display for pluginval and the runtime libraries both programs link against.
+if [[ -d "$(dirname "$0")/../../shared/validators" ]]; then
+    packages+=(
+        xvfb xauth
+        libpng16-16 libjpeg62-turbo libasound2 libfreetype6
+        libflac12 libvorbis0a libvorbisenc2 libvorbisfile3 libogg0
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,41 +1,130 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the release build (unit, processor, renderer and VST3/LV2 host tests),
-# then the same tests under AddressSanitizer + UndefinedBehaviorSanitizer, then the thread hand-off
-# stress test under ThreadSanitizer, then a short run of each fuzz target.
+# Builds and runs every test: formatting and lint, the release build (unit, processor, renderer and
+# VST3/LV2 host tests), the third-party plug-in validators on the release VST3, the same tests under
+# AddressSanitizer + UndefinedBehaviorSanitizer, the thread hand-off stress test under
+# ThreadSanitizer, then each fuzz target on its corpus and a fixed, bounded exploration.
+# Prints the time of every stage and the total.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
+validators=../shared/validators
+vst3=build/plugin/TubenwerkSarvane_artefacts/Release/VST3/TubenwerkSarvane.vst3
+# Inputs each fuzz target explores from its corpus with a fixed seed: the same inputs every run,
+# each target well under a minute (the XML reader runs about 1000 inputs a second under the
+# sanitizers, the WAV reader about 13000). SARVANE_FUZZ_RUNS sets both. Open-ended fuzzing is done
+# by hand (see README.md).
+declare -A fuzz_runs=([state]=${SARVANE_FUZZ_RUNS:-20000} [wav]=${SARVANE_FUZZ_RUNS:-200000})
+
+script_start=$SECONDS
+stage_name=""
+stage_start=$SECONDS
+stage_times=()
+
+end_stage()
+{
+    if [[ -n $stage_name ]]; then
+        local elapsed=$((SECONDS - stage_start))
+        stage_times+=("$(printf '%6d s  %s' "$elapsed" "$stage_name")")
+        echo "-- $stage_name: ${elapsed} s"
+        stage_name=""
+    fi
+}
+
+stage()
+{
+    end_stage
+    stage_name=$1
+    stage_start=$SECONDS
+    echo "== $stage_name"
+}
+
+report_times()
+{
+    local status=$?
+    end_stage
+    echo "== stage times"
+    printf '%s\n' "${stage_times[@]}"
+    printf '%6d s  total\n' $((SECONDS - script_start))
+    if ((status != 0)); then
+        echo "a test stage failed (exit status $status)"
+    fi
+}
+trap report_times EXIT
+
+stage "setup"
 scripts/setup.sh
 
-echo "== formatting"
+stage "formatting"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
-echo "== release build and tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+stage "release build"
+# Every option is given, so a build directory configured by scripts/demo.sh (tests and benchmarks
+# off) or by hand is brought back to the full release build.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSARVANE_WITH_JUCE=ON -DSARVANE_BUILD_TESTS=ON \
+    -DSARVANE_BUILD_BENCH=ON -DSARVANE_FUZZ=OFF -DSARVANE_SANITIZE=
 cmake --build build -j"$jobs"
+
+stage "lint (clang-tidy, checks in .clang-tidy)"
+# Our own sources that the release build compiles (JUCE and the generated JuceLibraryCode are not
+# ours), checked with the exact flags in build/compile_commands.json, two files at a time. Headers
+# of ours that they include are checked too; any finding fails the stage. The test programs skip
+# the path-sensitive analyzer, which costs five times the other checks there.
+tidy()
+{
+    clang-tidy-14 -p build --quiet --header-filter="^$PWD/(bench|dsp|editor|fuzz|plugin|presets|tests|tools)/" "$@" \
+        2> >(grep -v '^[0-9]* warnings\? generated\.$' >&2)
+}
+export -f tidy
+compiled_sources()
+{
+    git ls-files "$@" | while read -r source; do
+        if grep -qF "\"file\": \"$PWD/$source\"" build/compile_commands.json; then echo "$source"; fi
+    done
+}
+compiled_sources '*.cpp' ':!tests/' | xargs -P "$jobs" -n 2 bash -c 'tidy "$@"' tidy
+compiled_sources 'tests/*.cpp' | xargs -P "$jobs" -n 2 bash -c 'tidy --checks=-clang-analyzer-* "$@"' tidy
+
+stage "release tests"
 ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs"
 
-echo "== address and undefined-behaviour sanitizers"
+stage "plug-in validators (Steinberg validator, pluginval strictness 10)"
+if [[ -x $validators/validator && -x $validators/pluginval ]]; then
+    "$validators/validator" -e "$vst3"
+    xvfb-run -a "$validators/pluginval" --strictness-level 10 --verbose --validate-in-process \
+        --vst3validator "$validators/validator" --validate "$vst3"
+else
+    echo "SKIPPED: $validators (Steinberg's VST3 validator and pluginval) is not here; the plug-in was not validated"
+fi
+
+stage "address and undefined-behaviour sanitizers: build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARVANE_SANITIZE=address,undefined -DSARVANE_BUILD_BENCH=OFF
 cmake --build build-asan -j"$jobs"
+
+stage "address and undefined-behaviour sanitizers: tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --no-tests=error --output-on-failure -j"$jobs"
 
-echo "== thread sanitizer: hand-offs between the audio, automation and message threads"
+stage "thread sanitizer: hand-offs between the audio, automation and message threads"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARVANE_SANITIZE=thread -DSARVANE_BUILD_BENCH=OFF
 cmake --build build-tsan -j"$jobs" --target sarvane_stress_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" build-tsan/tests/stress/sarvane_stress_tests
 
-echo "== fuzz targets (short runs; run them longer by hand after changing a reader)"
+stage "fuzz targets: build"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARVANE_FUZZ=ON \
     -DSARVANE_SANITIZE=address,undefined -DSARVANE_BUILD_TESTS=OFF -DSARVANE_BUILD_BENCH=OFF
 cmake --build build-fuzz -j"$jobs" --target sarvane_state_fuzzer sarvane_wav_fuzzer
+
+stage "fuzz targets: every corpus file, then a fixed exploration from seed 1"
 for fuzzer in state wav; do
+    # Each file once: every input that ever crashed or hung a reader still reads.
+    build-fuzz/fuzz/sarvane_${fuzzer}_fuzzer -timeout=10 fuzz/corpus/$fuzzer/*
+    # The same bounded exploration every run, in a scratch copy so the corpus stays as committed.
     corpus=$(mktemp -d)
     cp fuzz/corpus/$fuzzer/* "$corpus"/
-    build-fuzz/fuzz/sarvane_${fuzzer}_fuzzer -timeout=10 -max_total_time="${SARVANE_FUZZ_SECONDS:-60}" -max_len=65536 "$corpus"
+    build-fuzz/fuzz/sarvane_${fuzzer}_fuzzer -seed=1 -runs="${fuzz_runs[$fuzzer]}" -timeout=10 -max_len=65536 "$corpus"
     rm -rf "$corpus"
 done
 
+end_stage
 echo "all test stages passed"

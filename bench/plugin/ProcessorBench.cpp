@@ -39,7 +39,7 @@ void processorRealTimeFactor (benchmark::State& state)
     juce::AudioBuffer<float> buffer (2, block);
     juce::MidiBuffer midi;
     int position = 0;
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
     {
         for (int ch = 0; ch < 2; ++ch)
             buffer.copyFrom (ch, 0, source.data() + position, block);

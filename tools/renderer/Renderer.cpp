@@ -196,9 +196,10 @@ juce::String renderFile (const RenderOptions& options, juce::String& summary)
         if (!options.input.existsAsFile())
             return "input file not found: " + options.input.getFullPathName();
 
-        auto reader = openWavReader (options.input.createInputStream());
+        juce::String problem;
+        auto reader = openWavReader (options.input.createInputStream(), problem);
         if (reader == nullptr)
-            return "cannot read audio from " + options.input.getFullPathName() + " (expected a PCM or float WAV file)";
+            return "cannot read audio from " + options.input.getFullPathName() + ": " + problem;
         if (reader->lengthInSamples > static_cast<juce::int64> (std::numeric_limits<int>::max() / 4))
             return "input file is too long: " + options.input.getFullPathName();
 
@@ -265,7 +266,7 @@ juce::String renderFile (const RenderOptions& options, juce::String& summary)
         std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, options.bitsPerSample, {}, 0));
         if (writer == nullptr)
             return "cannot write a " + juce::String (options.bitsPerSample) + "-bit WAV at " + juce::String (rate) + " Hz";
-        stream.release(); // the writer owns the stream now
+        (void)stream.release(); // the writer owns the stream now
         if (!writer->writeFromAudioSampleBuffer (output, 0, length))
             return "cannot write " + options.output.getFullPathName();
     }

@@ -46,7 +46,7 @@ TEST (SafeXml, RefusesHostileOrBrokenDocuments)
     ASSERT_NE (parseUntrustedXml (fine, sizeof (fine) - 1), nullptr);
 
     // Found by fuzzing: invalid UTF-8 inside the text of a document with a cut-off closing tag.
-    const auto found = juce::File (SARVANE_SOURCE_DIR "/fuzz/corpus/state/invalid-utf8-in-text.bin");
+    const auto found = juce::File (SARVANE_TEST_DATA "/state/invalid-utf8-in-text.bin");
     juce::MemoryBlock bytes;
     ASSERT_TRUE (found.loadFileAsData (bytes));
     EXPECT_EQ (parseUntrustedXml (bytes.getData(), bytes.getSize()), nullptr);

@@ -1,0 +1,309 @@
+#include <Renderer.h>
+#include <plugin/ParameterTable.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+using namespace sarvane;
+namespace param = sarvane::param;
+
+namespace
+{
+juce::StringArray split (const char* text) { return juce::StringArray::fromTokens (text, " ", ""); }
+
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate, int bits = 24)
+{
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), rate,
+                                                                          static_cast<unsigned> (audio.getNumChannels()), bits, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+
+juce::AudioBuffer<float> readWav (const juce::File& file, double& rate)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+    juce::AudioBuffer<float> audio;
+    if (reader == nullptr)
+        return audio;
+    audio.setSize (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    rate = reader->sampleRate;
+    return audio;
+}
+/** A WAV file with two frames of silence, its 16-byte format chunk (40 bytes for the extensible
+    tag, with the sub-format `subTag` and, unless `knownGuid` is false, the standard GUID tail)
+    holding exactly the given fields. */
+struct FormatFields
+{
+    std::uint16_t tag;
+    std::uint16_t channels;
+    std::uint32_t sampleRate;
+    std::uint32_t byteRate;
+    std::uint16_t blockAlign;
+    std::uint16_t bits;
+    std::uint16_t subTag = 0;
+    bool knownGuid = true;
+};
+
+juce::MemoryBlock wavWithFormat (const FormatFields& f)
+{
+    const bool extensible = f.tag == 0xfffe;
+    const int frameBytes = f.channels * std::max (f.bits / 8, 1);
+    const int audioBytes = std::min (2 * frameBytes, 4096);
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt ((extensible ? 68 : 44) - 8 + audioBytes);
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (extensible ? 40 : 16);
+    out.writeShort (static_cast<short> (f.tag));
+    out.writeShort (static_cast<short> (f.channels));
+    out.writeInt (static_cast<int> (f.sampleRate));
+    out.writeInt (static_cast<int> (f.byteRate));
+    out.writeShort (static_cast<short> (f.blockAlign));
+    out.writeShort (static_cast<short> (f.bits));
+    if (extensible)
+    {
+        out.writeShort (22);
+        out.writeShort (static_cast<short> (f.bits));
+        out.writeInt (3); // front left and right
+        out.writeShort (static_cast<short> (f.subTag));
+        const unsigned char tail[14] = { 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, static_cast<unsigned char> (f.knownGuid ? 0x71 : 0x72) };
+        out.write (tail, sizeof (tail));
+    }
+    out.write ("data", 4);
+    out.writeInt (audioBytes);
+    out.writeRepeatedByte (0, static_cast<size_t> (audioBytes));
+    return out.getMemoryBlock();
+}
+} // namespace
+
+TEST (Renderer, RefusesBadArgumentsWithAClearMessage)
+{
+    struct Case
+    {
+        const char* args;
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        { "in.wav out.wav --set loudness=0.5", "unknown parameter identifier 'loudness'" },
+        { "in.wav out.wav --set ampGain=1.5", "not a number from 0 to 1" },
+        { "in.wav out.wav --set ampGain=-0.1", "not a number from 0 to 1" },
+        { "in.wav out.wav --set ampGain=abc", "not a number from 0 to 1" },
+        { "in.wav out.wav --set ampGain", "unknown parameter identifier" },
+        { "in.wav out.wav --block 0", "block size" },
+        { "in.wav out.wav --block 12x", "block size" },
+        { "in.wav out.wav --bits 20", "bit depth" },
+        { "in.wav out.wav --rate 100", "sample rate" },
+        { "in.wav out.wav --frobnicate", "unknown option" },
+        { "in.wav", "give an input and an output file" },
+        { "--demo", "give one output file" },
+        { "in.wav out.wav --set", "needs a value" },
+    };
+    for (const auto& c : cases)
+    {
+        juce::String error;
+        EXPECT_FALSE (parseRenderArguments (split (c.args), error).has_value()) << c.args;
+        EXPECT_TRUE (error.contains (c.messagePart)) << c.args << " gave: " << error;
+    }
+
+    juce::String error;
+    const auto ok = parseRenderArguments (split ("a.wav b.wav --set ampGain=0.7 --set hiq=1 --block 17 --rate 96000 --bits 16"), error);
+    ASSERT_TRUE (ok.has_value()) << error;
+    EXPECT_EQ (ok->sets.size(), 2u);
+    EXPECT_EQ (ok->sets[0].first, param::ampGain);
+    EXPECT_FLOAT_EQ (ok->sets[0].second, 0.7f);
+    EXPECT_EQ (ok->blockSize, 17);
+    EXPECT_EQ (*ok->sampleRate, 96000.0);
+    EXPECT_EQ (ok->bitsPerSample, 16);
+}
+
+TEST (Renderer, BadInputFilesWriteNothing)
+{
+    const auto dir = juce::File::createTempFile ("sarvane-render-test");
+    ASSERT_TRUE (dir.createDirectory());
+    const auto output = dir.getChildFile ("out.wav");
+    const auto broken = dir.getChildFile ("broken.wav");
+    broken.replaceWithText ("RIFF....WAVEfmt this is not audio");
+
+    // A header that declares 29793 channels once made the framework's reader loop for ever. One
+    // that claims half a billion samples in a few bytes renders what the file really holds.
+    const auto hanging = juce::File (SARVANE_TEST_DATA "/wav/huge-channel-count.wav");
+    ASSERT_TRUE (hanging.existsAsFile());
+    const auto boastful = dir.getChildFile ("boastful.wav");
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (juce::File (SARVANE_TEST_DATA "/wav/pcm16-stereo.wav").loadFileAsData (bytes));
+        auto* raw = static_cast<unsigned char*> (bytes.getData());
+        for (size_t i = 0; i + 8 <= bytes.getSize(); ++i)
+            if (std::memcmp (raw + i, "data", 4) == 0)
+                std::memcpy (raw + i + 4, "\xff\xff\xff\x7f", 4);
+        ASSERT_TRUE (boastful.replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+
+    {
+        RenderOptions options;
+        options.input = boastful;
+        options.output = output;
+        juce::String summary;
+        EXPECT_EQ (renderFile (options, summary), "");
+        EXPECT_TRUE (summary.startsWith ("64 samples")) << summary;
+        output.deleteFile();
+    }
+
+    for (const auto& input : { dir.getChildFile ("missing.wav"), broken, hanging })
+    {
+        RenderOptions options;
+        options.input = input;
+        options.output = output;
+        juce::String summary;
+        const auto error = renderFile (options, summary);
+        EXPECT_TRUE (error.isNotEmpty());
+        EXPECT_FALSE (output.exists()) << error;
+    }
+    dir.deleteRecursively();
+}
+
+TEST (Renderer, ChecksEveryFormatFieldBeforeTheFrameworkSeesIt)
+{
+    const auto dir = juce::File::createTempFile ("sarvane-render-test");
+    ASSERT_TRUE (dir.createDirectory());
+    const auto input = dir.getChildFile ("in.wav");
+    const auto output = dir.getChildFile ("out.wav");
+
+    struct Case
+    {
+        FormatFields fields;
+        const char* messagePart; // empty: the file renders its two frames
+    };
+    const std::uint32_t intMin = 0x80000000u;
+    const Case cases[] = {
+        { { 1, 2, 44100, 176400, 4, 16 }, "" },
+        { { 1, 1, 48000, 48000, 1, 8 }, "" },
+        { { 1, 2, 96000, 576000, 6, 24 }, "" },
+        { { 1, 64, 8000, 2048000, 256, 32 }, "" },
+        { { 3, 2, 384000, 3072000, 8, 32 }, "" },
+        { { 0xfffe, 2, 44100, 264600, 6, 24, 1 }, "" },
+        { { 0xfffe, 2, 44100, 352800, 8, 32, 3 }, "" },
+        // Byte rate and block alignment are not used: the header handed on is rebuilt from the rest.
+        { { 1, 2, 44100, intMin, 0xffff, 16 }, "" },
+        // The framework divides the byte rate by the sample rate for bit depths above 64: with
+        // INT_MIN and -1 that traps, with 0 it divides by zero.
+        { { 1, 2, 0xffffffffu, intMin, 0xffff, 0x52b7 }, "sample rate of 4294967295 Hz" },
+        { { 1, 2, 0, intMin, 0, 0x52b7 }, "sample rate of 0 Hz" },
+        { { 1, 2, 44100, intMin, 0xffff, 0x52b7 }, "21175-bit integer" },
+        { { 1, 2, 1, 4, 4, 16 }, "sample rate of 1 Hz" },
+        { { 1, 2, 7999, 31996, 4, 16 }, "sample rate of 7999 Hz" },
+        { { 1, 2, 384001, 1536004, 4, 16 }, "sample rate of 384001 Hz" },
+        { { 1, 0, 44100, 0, 0, 16 }, "declares 0 channels" },
+        { { 1, 65, 44100, 11466000, 260, 32 }, "declares 65 channels" },
+        { { 1, 0xffff, 44100, 0, 0, 16 }, "declares 65535 channels" },
+        { { 1, 2, 44100, 0, 0, 0 }, "0-bit integer" },
+        { { 1, 2, 44100, 0, 0, 12 }, "12-bit integer" },
+        { { 1, 2, 44100, 0, 0, 64 }, "64-bit integer" },
+        { { 3, 2, 44100, 705600, 16, 64 }, "64-bit floating-point" },
+        { { 3, 2, 44100, 352800, 4, 16 }, "16-bit floating-point" },
+        { { 2, 2, 44100, 0, 0, 4 }, "format tag 0x2" },
+        { { 0x674f, 2, 44100, 0, 0, 16 }, "format tag 0x674f" },
+        { { 0xfffe, 2, 44100, 352800, 8, 32, 3, false }, "unknown sub-format" },
+        { { 0xfffe, 2, 44100, 0, 0, 16, 2 }, "format tag 0x2" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto& f = c.fields;
+        const auto label = juce::String::formatted ("tag %x, %u channels, %u Hz, %u bits", f.tag, f.channels, f.sampleRate, f.bits);
+        const auto bytes = wavWithFormat (f);
+        ASSERT_TRUE (input.replaceWithData (bytes.getData(), bytes.getSize()));
+        RenderOptions options;
+        options.input = input;
+        options.output = output;
+        juce::String summary;
+        const auto error = renderFile (options, summary);
+        if (juce::String (c.messagePart).isEmpty())
+        {
+            EXPECT_EQ (error, "") << label;
+            EXPECT_TRUE (summary.startsWith ("2 samples")) << label << ": " << summary;
+        }
+        else
+        {
+            EXPECT_TRUE (error.startsWith ("cannot read audio from " + input.getFullPathName() + ": ")) << label << ": " << error;
+            EXPECT_TRUE (error.contains (c.messagePart)) << label << ": " << error;
+            EXPECT_FALSE (output.exists()) << label;
+        }
+        output.deleteFile();
+    }
+    dir.deleteRecursively();
+}
+
+TEST (Renderer, CommandLineRefusesAHostileHeaderWithAMessageAndWritesNothing)
+{
+    // Found by fuzzing: 47 bytes whose format chunk declares a sample rate of -1, a byte rate of
+    // INT_MIN and a bit depth above 64, which once ended the renderer with a floating-point trap.
+    const auto dir = juce::File::createTempFile ("sarvane-render-test");
+    ASSERT_TRUE (dir.createDirectory());
+    const auto output = dir.getChildFile ("out.wav");
+
+    juce::ChildProcess renderer;
+    juce::StringArray command;
+    command.add (SARVANE_RENDER_EXE);
+    command.add (SARVANE_TEST_DATA "/wav/int-min-byte-rate.wav");
+    command.add (output.getFullPathName());
+    ASSERT_TRUE (renderer.start (command));
+    const auto text = renderer.readAllProcessOutput();
+    ASSERT_TRUE (renderer.waitForProcessToFinish (60000));
+    EXPECT_EQ (renderer.getExitCode(), 1u) << text;
+    EXPECT_TRUE (text.startsWith ("sarvane-render: cannot read audio from ")) << text;
+    EXPECT_TRUE (text.contains ("format tag 0xff00")) << text;
+    EXPECT_FALSE (output.exists());
+    dir.deleteRecursively();
+}
+
+TEST (Renderer, RendersAFileAsAHostWouldAndKeepsLengthAndRate)
+{
+    const auto dir = juce::File::createTempFile ("sarvane-render-test");
+    ASSERT_TRUE (dir.createDirectory());
+    const auto input = dir.getChildFile ("in.wav");
+    const auto output = dir.getChildFile ("out.wav");
+
+    juce::AudioBuffer<float> audio (1, 10000);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        audio.setSample (0, i, 0.25f * std::sin (0.01f * static_cast<float> (i)));
+    writeWav (input, audio, 44100.0);
+
+    juce::String error;
+    auto options = parseRenderArguments (split ("in.wav out.wav --set ampOn=0 --set fxOn=0 --set cabOn1=0 --set cabOn2=0 --block 333 --bits 32"), error);
+    ASSERT_TRUE (options.has_value()) << error;
+    options->input = input;
+    options->output = output;
+    juce::String summary;
+    ASSERT_EQ (renderFile (*options, summary), "");
+
+    double rate = 0.0;
+    const auto rendered = readWav (output, rate);
+    EXPECT_EQ (rate, 44100.0);
+    ASSERT_EQ (rendered.getNumChannels(), 2);
+    ASSERT_EQ (rendered.getNumSamples(), 10000);
+    // The neutral chain is unity: the 24-bit input comes back on both channels.
+    for (int i = 0; i < 10000; i += 97)
+    {
+        EXPECT_NEAR (rendered.getSample (0, i), audio.getSample (0, i), 1e-6f) << i;
+        EXPECT_EQ (rendered.getSample (1, i), rendered.getSample (0, i));
+    }
+
+    // The demo riff at another rate.
+    RenderOptions demo;
+    demo.demo = true;
+    demo.output = output;
+    demo.sampleRate = 32000.0;
+    ASSERT_EQ (renderFile (demo, summary), "");
+    const auto riff = readWav (output, rate);
+    EXPECT_EQ (rate, 32000.0);
+    EXPECT_EQ (riff.getNumSamples(), 7 * 32000);
+    EXPECT_GT (riff.getMagnitude (0, 0, riff.getNumSamples()), 0.05f);
+    dir.deleteRecursively();
+}
