@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: formatting and lint, the release build (unit, processor, renderer and
 # VST3/LV2 host tests), the third-party plug-in validators on the release VST3, the same tests under
-# AddressSanitizer + UndefinedBehaviorSanitizer, the thread hand-off stress test under
-# ThreadSanitizer, then each fuzz target on its corpus and a fixed, bounded exploration.
+# AddressSanitizer + UndefinedBehaviorSanitizer, the thread hand-offs (processor stress test,
+# convolver hand-off) under ThreadSanitizer, then each fuzz target on its corpus and a fixed, bounded exploration.
 # Prints the time of every stage and the total.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -107,8 +107,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 stage "thread sanitizer: hand-offs between the audio, automation and message threads"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARVANE_SANITIZE=thread -DSARVANE_BUILD_BENCH=OFF
-cmake --build build-tsan -j"$jobs" --target sarvane_stress_tests
+cmake --build build-tsan -j"$jobs" --target sarvane_stress_tests sarvane_cabinet_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" build-tsan/tests/stress/sarvane_stress_tests
+# The convolver's impulse-response hand-off between a builder thread and the audio thread.
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" build-tsan/tests/dsp/cabinet/sarvane_cabinet_tests --gtest_filter='*HandOff*
 
 stage "fuzz targets: build"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARVANE_FUZZ=ON \
