@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace sarvane::testing
@@ -29,5 +30,20 @@ double measureGain (Step&& step, double frequencyHz, double rateHz, int settle =
 }
 
 inline double toDb (double gain) { return 20.0 * std::log10 (gain); }
+
+/** A setting of a tone stack's three controls (and, for a stage that also has one, its gain at 1),
+    as a function that applies it to the stage. */
+template <typename Stage>
+std::function<void (Stage&)> tone (float low, float mid, float high)
+{
+    return [=] (Stage& s)
+    {
+        s.low = low;
+        s.mid = mid;
+        s.high = high;
+        if constexpr (requires { s.gain; })
+            s.gain = 1.0f;
+    };
+}
 
 } // namespace sarvane::testing

@@ -18,6 +18,7 @@
 
 using namespace sarvane;
 using namespace sarvane::plot;
+using sarvane::testing::tone;
 
 namespace
 {
@@ -51,19 +52,6 @@ ResponsePanel measurePanel (const std::string& title, double dbMin, double dbMax
         panel.curves.push_back (curve);
     }
     return panel;
-}
-
-template <typename Stage>
-std::function<void (Stage&)> tone (float low, float mid, float high)
-{
-    return [=] (Stage& s)
-    {
-        s.low = low;
-        s.mid = mid;
-        s.high = high;
-        if constexpr (requires { s.gain; })
-            s.gain = 1.0f;
-    };
 }
 
 } // namespace

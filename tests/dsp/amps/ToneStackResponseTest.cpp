@@ -41,19 +41,6 @@ void expectCurvesFollowTheNetwork (const std::string& title, const std::vector<s
     }
 }
 
-template <typename Stage>
-std::function<void (Stage&)> tone (float low, float mid, float high)
-{
-    return [=] (Stage& s)
-    {
-        s.low = low;
-        s.mid = mid;
-        s.high = high;
-        if constexpr (requires { s.gain; })
-            s.gain = 1.0f;
-    };
-}
-
 } // namespace
 
 TEST (ToneStackResponses, MeasuredCurvesFollowEachNetwork)
