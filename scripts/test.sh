@@ -26,7 +26,7 @@ end_stage()
     if [[ -n $stage_name ]]; then
         local elapsed=$((SECONDS - stage_start))
         stage_times+=("$(printf '%6d s  %s' "$elapsed" "$stage_name")")
-        echo "-- $stage_name: ${elapsed} s"
+        echo "== $stage_name: done in ${elapsed} s"
         stage_name=""
     fi
 }
