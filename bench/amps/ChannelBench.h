@@ -69,7 +69,7 @@ void channelBenchmark (benchmark::State& state)
 
     std::vector<float> left (blockSize), right (blockSize), overLeft (2 * blockSize), overRight (2 * blockSize);
     std::size_t position = 0;
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
     {
         std::copy_n (input.begin() + static_cast<std::ptrdiff_t> (position), blockSize, left.begin());
         std::copy_n (input.begin() + static_cast<std::ptrdiff_t> (position), blockSize, right.begin());

@@ -85,7 +85,7 @@ void Throughput (benchmark::State& state)
 {
     Setup setup (state);
     std::vector<float> block (static_cast<std::size_t> (setup.blockSize));
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         for (std::size_t start = 0; start < setup.usableSamples(); start += block.size())
         {
             std::memcpy (block.data(), setup.input.data() + start, block.size() * sizeof (float));
@@ -142,7 +142,7 @@ void BlockTimes (benchmark::State& state)
     Setup setup (state);
     std::vector<float> block (static_cast<std::size_t> (setup.blockSize));
     BlockTimer timer (setup.blockSize / setup.rate, static_cast<std::size_t> (state.max_iterations) * (setup.usableSamples() / block.size()));
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         for (std::size_t start = 0; start < setup.usableSamples(); start += block.size())
         {
             std::memcpy (block.data(), setup.input.data() + start, block.size() * sizeof (float));
@@ -168,7 +168,7 @@ void BlockWithBuildTaken (benchmark::State& state)
     std::vector<float> left (blockSize), right (blockSize);
     BlockTimer timer (blockSize / rate, static_cast<std::size_t> (state.max_iterations));
     std::size_t start = 0;
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
     {
         state.PauseTiming();
         if (!owner.build (ir, ir))
@@ -192,7 +192,7 @@ void Build (benchmark::State& state)
     owner.setSampleRate (rate);
     owner.reset();
     const auto left = cabinetLikeIR (owner.tapsInUse()), right = cabinetLikeIR (owner.tapsInUse());
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize (owner.build (left, right));
 }
 } // namespace

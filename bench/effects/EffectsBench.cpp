@@ -51,7 +51,7 @@ void runSeconds (benchmark::State& state, const TestSignal& signal, Process&& pr
 {
     const auto total = signal.left.size();
     float left[blockSize], right[blockSize];
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
     {
         for (std::size_t start = 0; start + blockSize <= total; start += blockSize)
         {
