@@ -110,7 +110,7 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARVANE_SANITIZE=th
 cmake --build build-tsan -j"$jobs" --target sarvane_stress_tests sarvane_cabinet_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" build-tsan/tests/stress/sarvane_stress_tests
 # The convolver's impulse-response hand-off between a builder thread and the audio thread.
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" build-tsan/tests/dsp/cabinet/sarvane_cabinet_tests --gtest_filter='*HandOff*
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" build-tsan/tests/dsp/cabinet/sarvane_cabinet_tests --gtest_filter='*HandOff*'
 
 stage "fuzz targets: build"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARVANE_FUZZ=ON \
