@@ -61,12 +61,25 @@ struct StageRun
     AmpSettings settings;
 };
 
-/** The weight g of `outgoing` in out = (1 − g)·incoming + g·outgoing, where the two differ enough
-    to tell; NaN elsewhere. */
-float impliedWeight (float out, float incoming, float outgoing)
+/** Checks a 25 ms fade that starts at sample `start` of `out`: the weight g of the outgoing
+    signal in out = (1 − g)·incoming + g·outgoing falls linearly from 1 to 0 over 1102 samples
+    (checked where the two differ enough to tell), and from then on the output is `incoming` alone,
+    bit for bit. `old` runs in step with `out`; `fresh` starts at `start`. */
+void expectLinearFade (const std::vector<float>& out, const std::vector<float>& old, const std::vector<float>& fresh, size_t start)
 {
-    const float d = outgoing - incoming;
-    return std::abs (d) > 1e-3f ? (out - incoming) / d : std::nanf ("");
+    int checked = 0;
+    for (size_t k = 0; k < 1100; ++k)
+    {
+        const float difference = old[start + k] - fresh[k];
+        if (std::abs (difference) <= 1e-3f)
+            continue;
+        ++checked;
+        const float g = (out[start + k] - fresh[k]) / difference;
+        ASSERT_NEAR (g, 1.0f - static_cast<float> (k + 1) / 1102.0f, 2e-4f) << "at " << k;
+    }
+    EXPECT_GT (checked, 500);
+    for (size_t k = 1104; k < fresh.size(); ++k)
+        ASSERT_EQ (out[start + k], fresh[k]) << "at " << k;
 }
 
 constexpr float jcType = 1.0f, bkvgType = 0.5f;
@@ -97,19 +110,10 @@ TEST (AmplifierStage, CrossfadeBlendsTheOutgoingIntoTheFreshIncomingChannelOver2
         for (size_t k = 0; k < s0; ++k)
             ASSERT_EQ (out[k], old[k]) << k;
 
-        int checked = 0;
-        for (size_t k = 0; k < 1100; ++k)
         {
-            const float g = impliedWeight (out[s0 + k], fresh[k], old[s0 + k]);
-            if (std::isnan (g))
-                continue;
-            ++checked;
-            ASSERT_NEAR (g, 1.0f - static_cast<float> (k + 1) / 1102.0f, 2e-4f) << "hiq " << hiq << " at " << k;
+            SCOPED_TRACE (hiq > 0.0f ? "oversampled" : "host rate");
+            expectLinearFade (out, old, fresh, s0);
         }
-        EXPECT_GT (checked, 500);
-
-        for (size_t k = 1104; k < fresh.size(); ++k)
-            ASSERT_EQ (out[s0 + k], fresh[k]) << "hiq " << hiq << " at " << k;
         EXPECT_FALSE (switched.stage.isSwitching());
         EXPECT_EQ (switched.stage.modelInUse().channel, 1);
     }
@@ -177,18 +181,7 @@ TEST (AmplifierStage, ANewRequestDuringAFadeRestartsItFromTheOutgoingChannel)
     StageRun incoming (selection (bkvgType, 0.0f));
     const auto fresh = incoming.run (input, s1, total);
 
-    int checked = 0;
-    for (size_t k = 0; k < 1100; ++k)
-    {
-        const float g = impliedWeight (out[s1 + k], fresh[k], old[s1 + k]);
-        if (std::isnan (g))
-            continue;
-        ++checked;
-        ASSERT_NEAR (g, 1.0f - static_cast<float> (k + 1) / 1102.0f, 2e-4f) << k;
-    }
-    EXPECT_GT (checked, 500);
-    for (size_t k = 1104; k < fresh.size(); ++k)
-        ASSERT_EQ (out[s1 + k], fresh[k]) << k;
+    expectLinearFade (out, old, fresh, s1);
 }
 
 TEST (AmplifierStage, OutOfRangeTypeOrChannelKeepsThePreviousRequest)
