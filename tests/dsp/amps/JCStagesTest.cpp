@@ -14,14 +14,21 @@ using namespace sarvane::testing;
 namespace
 {
 
-template <typename Stage>
-double gainAt (Stage& stage, double hz, double rate)
+/** The five controls of the JC tone, presence and master network. */
+struct Controls
 {
-    stage.reset();
-    stage.update();
-    return measureGain ([&] (double x)
-                        { stage.process (x); return x; },
-                        hz, rate);
+    float low, mid, high, presence, master;
+};
+
+JCTSPresenceMaster toneStage (const Controls& c)
+{
+    JCTSPresenceMaster tone;
+    tone.low = c.low;
+    tone.mid = c.mid;
+    tone.high = c.high;
+    tone.presence = c.presence;
+    tone.master = c.master;
+    return tone;
 }
 
 /** The digital frequency the bilinear transform maps analog ω (rad/s) to. */
@@ -47,10 +54,10 @@ TEST (JCGain, ResonantLiftMatchesTheNetwork)
             const double omega = 1.0 / std::sqrt (4.7e-8 + 4.7e-11 * r1);
             EXPECT_NEAR (omega / (2.0 * std::numbers::pi), c.nearHz, 0.5);
             const double peakHz = digitalHz (omega, rate);
-            const double lift = gainAt (stage, peakHz, rate);
+            const double lift = stageGainAt (stage, peakHz, rate);
             EXPECT_NEAR (lift, c.liftTo, 0.005 * c.liftTo) << c.gain << " at " << rate;
-            EXPECT_LE (gainAt (stage, 0.5 * peakHz, rate), lift * (1.0 + 1e-5));
-            EXPECT_LE (gainAt (stage, 2.0 * peakHz, rate), lift * (1.0 + 1e-5));
+            EXPECT_LE (stageGainAt (stage, 0.5 * peakHz, rate), lift * (1.0 + 1e-5));
+            EXPECT_LE (stageGainAt (stage, 2.0 * peakHz, rate), lift * (1.0 + 1e-5));
 
             // Unity at DC (the slowest pole at gain 0 is near 2 rad/s).
             stage.reset();
@@ -68,26 +75,17 @@ TEST (JCStages, InputAndToneNetworksBlockDc)
     input.update();
     EXPECT_NEAR (settledStepResponse (input, 20 * 48000), 0.0, 1e-7); // below -140 dB: coefficient rounding only
 
-    struct Controls
-    {
-        float low, mid, high, presence, master;
-    };
     for (const auto& c : { Controls{ 0.5f, 0.5f, 0.5f, 0.5f, 0.5f }, Controls{ 1, 1, 1, 1, 1 }, Controls{ 0, 0, 0, 0, 1 }, Controls{ 1, 0, 1, 0, 0.2f } })
     {
-        JCTSPresenceMaster tone;
-        tone.low = c.low;
-        tone.mid = c.mid;
-        tone.high = c.high;
-        tone.presence = c.presence;
-        tone.master = c.master;
+        auto tone = toneStage (c);
         tone.setSampleRate (96000.0f);
         tone.update();
         EXPECT_NEAR (settledStepResponse (tone, 20 * 96000), 0.0, 1e-7);
         // ...while passing the guitar band.
-        EXPECT_GT (gainAt (tone, 1000.0, 96000.0), 0.001);
+        EXPECT_GT (stageGainAt (tone, 1000.0, 96000.0), 0.001);
     }
     // The input network passes the guitar band at a level of the order of its Q/P.
-    EXPECT_GT (gainAt (input, 1000.0, 48000.0), 0.01);
+    EXPECT_GT (stageGainAt (input, 1000.0, 48000.0), 0.01);
 }
 
 TEST (JCStages, MasterAtZeroSilencesTheToneNetwork)
@@ -144,7 +142,7 @@ void expectRunningResponseFollowsH (Stage& stage, const char* what)
         {
             const double expected = analogGainAt (stage, hz, rate);
             ASSERT_GT (expected, 1e-6) << what << " at " << hz;
-            const double measured = gainAt (stage, hz, rate);
+            const double measured = stageGainAt (stage, hz, rate);
             EXPECT_NEAR (toDb (measured), toDb (expected), 0.01) << what << " at " << hz << " Hz, " << rate;
         }
     }
@@ -161,7 +159,7 @@ TEST (JCInput, RunningResponseFollowsItsNetwork)
     // 2 Hz and above 30 kHz are far away), and it falls towards DC below a few hertz.
     input.setSampleRate (96000.0f);
     for (double hz : { 100.0, 300.0, 1000.0 })
-        EXPECT_NEAR (gainAt (input, hz, 96000.0), 934.636 / 262.84845, 0.002) << hz;
+        EXPECT_NEAR (stageGainAt (input, hz, 96000.0), 934.636 / 262.84845, 0.002) << hz;
     EXPECT_LT (analogGainAt (input, 1.0, 96000.0), 0.25 * 934.636 / 262.84845);
 }
 
@@ -177,10 +175,6 @@ TEST (JCGain, RunningResponseFollowsItsNetwork)
 
 TEST (JCTSPresenceMaster, RunningResponseFollowsItsNetwork)
 {
-    struct Controls
-    {
-        float low, mid, high, presence, master;
-    };
     const Controls cases[] = {
         { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f },
         { 0, 0, 0, 0, 1 },
@@ -193,12 +187,7 @@ TEST (JCTSPresenceMaster, RunningResponseFollowsItsNetwork)
     };
     for (const auto& c : cases)
     {
-        JCTSPresenceMaster tone;
-        tone.low = c.low;
-        tone.mid = c.mid;
-        tone.high = c.high;
-        tone.presence = c.presence;
-        tone.master = c.master;
+        auto tone = toneStage (c);
         expectRunningResponseFollowsH (tone, "low/mid/high/presence/master");
     }
 }
@@ -228,7 +217,7 @@ TEST (JCTSPresenceMaster, EachControlActsInItsBand)
         up.*c.control = 1.0f;
         down.setSampleRate (48000.0f);
         up.setSampleRate (48000.0f);
-        const double gainDown = c.control == &JCTSPresenceMaster::master ? 0.0 : gainAt (down, c.hz, 48000.0);
-        EXPECT_GT (gainAt (up, c.hz, 48000.0), 1.2 * gainDown) << c.name << " at " << c.hz;
+        const double gainDown = c.control == &JCTSPresenceMaster::master ? 0.0 : stageGainAt (down, c.hz, 48000.0);
+        EXPECT_GT (stageGainAt (up, c.hz, 48000.0), 1.2 * gainDown) << c.name << " at " << c.hz;
     }
 }
