@@ -56,6 +56,14 @@ void ChannelConvolver::clear() noexcept
         stage->clear();
 }
 
+void ChannelConvolver::clearSignal() noexcept
+{
+    std::fill (history.begin(), history.end(), 0.0);
+    historyEnd = maxHead;
+    for (auto* stage : { &stage64, &stage512, &stage128, &stage1024 })
+        stage->clearSignal();
+}
+
 template <int headLength>
 void ChannelConvolver::processChunk (float* samples, int count) noexcept
 {

@@ -43,6 +43,10 @@ public:
     /** Zeroes the input history, both IRs and every stage's buffers: silence until the next commit. */
     void clear() noexcept;
 
+    /** Zeroes the input history and every stage's signal buffers, keeping the IRs: the channel goes
+        on as if it had heard silence. */
+    void clearSignal() noexcept;
+
     double processSample (double x, bool shortMode) noexcept
     {
         return shortMode ? processSampleWithHead<64> (x) : processSampleWithHead<128> (x);

@@ -144,4 +144,10 @@ void ConvolutionStage::clear() noexcept
         std::fill (buffer->begin(), buffer->end(), 0.0);
 }
 
+void ConvolutionStage::clearSignal() noexcept
+{
+    for (auto* buffer : { &inputBlock, &outputRing, &inputSpectrum, &accumulator, &delayLine })
+        std::fill (buffer->begin(), buffer->end(), 0.0);
+}
+
 } // namespace sarvane

@@ -63,6 +63,10 @@ public:
         line. The block phase (fill, readPos, blockCount) runs on. */
     void clear() noexcept;
 
+    /** Zeroes what holds the signal (input, output ring, accumulator, delay line) and keeps the
+        partitions: the stage goes on with the same IR as if it had heard silence. */
+    void clearSignal() noexcept;
+
     /** The overlap-add output ring (2B values) and the next position to be read from it. */
     std::span<const double> outputRingContents() const noexcept { return outputRing; }
     int readPosition() const noexcept { return readPos; }

@@ -6,11 +6,13 @@ namespace sarvane
 void StereoConvolver::reset() noexcept
 {
     state.store (idle, std::memory_order_relaxed);
+    pendingChannels = 1;
+    activeChannels = 1;
     leftChannel.clear();
     rightChannel.clear();
 }
 
-bool StereoConvolver::build (std::span<const double> leftIR, std::span<const double> rightIR) noexcept
+bool StereoConvolver::build (std::span<const double> leftIR, std::span<const double> rightIR, int irChannels) noexcept
 {
     int expected = state.load (std::memory_order_relaxed);
     do
@@ -21,6 +23,7 @@ bool StereoConvolver::build (std::span<const double> leftIR, std::span<const dou
 
     leftChannel.prepare (leftIR, shortMode);
     rightChannel.prepare (rightIR, shortMode);
+    pendingChannels = irChannels;
     state.store (ready, std::memory_order_release);
     return true;
 }
@@ -32,8 +35,15 @@ void StereoConvolver::takeBuild() noexcept
     {
         leftChannel.commit (shortMode);
         rightChannel.commit (shortMode);
+        activeChannels = pendingChannels;
         state.store (idle, std::memory_order_release);
     }
+}
+
+void StereoConvolver::clearSignal() noexcept
+{
+    leftChannel.clearSignal();
+    rightChannel.clearSignal();
 }
 
 void StereoConvolver::processStereo (float* left, float* right, int numSamples) noexcept

@@ -44,12 +44,23 @@ public:
     void reset() noexcept;
 
     /** Builder thread: prepares both channels from the IRs (up to 8192 taps each, zero-padded) and
-        publishes them to the audio thread. Returns false, changing nothing, when the audio thread
-        is taking the previous build at this moment. */
-    [[nodiscard]] bool build (std::span<const double> leftIR, std::span<const double> rightIR) noexcept;
+        publishes them to the audio thread. `irChannels` travels with the build: 1 when the right IR
+        is a copy of the left, 2 when they differ. Returns false, changing nothing, when the audio
+        thread is taking the previous build at this moment. */
+    [[nodiscard]] bool build (std::span<const double> leftIR, std::span<const double> rightIR, int irChannels = 2) noexcept;
 
     /** True while a published build waits for the audio thread. */
     bool buildPending() const noexcept { return state.load (std::memory_order_acquire) == ready; }
+
+    /** Audio thread: puts a published build to use, if there is one. The process calls do this
+        themselves; a caller that needs channelsInUse() before processing calls it first. */
+    void takeBuild() noexcept;
+
+    /** Audio thread: the `irChannels` of the build in use (1 after reset). */
+    int channelsInUse() const noexcept { return activeChannels; }
+
+    /** Audio thread: forgets the signal heard so far and keeps the IRs in use. */
+    void clearSignal() noexcept;
 
     /** Audio thread: takes a published build, then convolves the buffers in place. */
     void processStereo (float* left, float* right, int numSamples) noexcept;
@@ -66,10 +77,10 @@ private:
         taking
     };
 
-    void takeBuild() noexcept;
-
     ChannelConvolver leftChannel, rightChannel;
     bool shortMode = true;
+    int pendingChannels = 1; ///< written by the builder while it holds the build
+    int activeChannels = 1;  ///< audio thread
     std::atomic<int> state{ idle };
     static_assert (std::atomic<int>::is_always_lock_free);
 };

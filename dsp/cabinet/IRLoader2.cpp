@@ -1,0 +1,165 @@
+#include "cabinet/IRLoader2.h"
+
+#include "cabinet/IrResampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <thread>
+
+namespace sarvane
+{
+
+IRLoader2::IRLoader2()
+    : FxBase ("Sarvane IRLoader 2", controls)
+    , pendingLeft (static_cast<std::size_t> (ChannelConvolver::maxTaps), 0.0)
+    , pendingRight (static_cast<std::size_t> (ChannelConvolver::maxTaps), 0.0)
+{
+    IRLoader2::setSampleRate (44100.0f);
+    IRLoader2::reset();
+}
+
+void IRLoader2::setSampleRate (float rateHz)
+{
+    sampleRate = rateHz;
+    convolver.setSampleRate (static_cast<double> (rateHz));
+    maxTaps = convolver.tapsInUse();
+}
+
+void IRLoader2::reset()
+{
+    clearState();
+    initialise();
+}
+
+void IRLoader2::clearState() { convolver.clearSignal(); }
+
+void IRLoader2::initialise()
+{
+    irChannels = 1;
+    std::fill (pendingLeft.begin(), pendingLeft.end(), 0.0);
+    std::fill (pendingRight.begin(), pendingRight.end(), 0.0);
+    convolver.reset();
+}
+
+void IRLoader2::setParameter (int index, float value) noexcept
+{
+    if (index == 0)
+        controls[0] = value;
+}
+
+bool IRLoader2::setPath (std::string_view utf8Path) noexcept
+{
+    if (utf8Path.size() >= pathCapacity || utf8Path.find ('\0') != std::string_view::npos)
+        return false;
+    std::fill (path.begin(), path.end(), '\0');
+    std::copy (utf8Path.begin(), utf8Path.end(), path.begin());
+    return true;
+}
+
+double IRLoader2::window (int j, int count, int peak) noexcept
+{
+    const int denominator = 2 * (count - peak) - 2;
+    if (denominator <= 0)
+        return 1.0;
+    return 0.54 - 0.46 * std::cos (2.0 * std::numbers::pi * static_cast<double> (count - 2 * peak - 1 + j) / static_cast<double> (denominator));
+}
+
+void IRLoader2::applyWindow (int count)
+{
+    // The peak is the first value whose magnitude exceeds every earlier one's (the first of the
+    // largest), over both channels when they differ.
+    int peak = 0;
+    double largest = 0.0;
+    for (int j = 0; j < count; ++j)
+    {
+        const auto i = static_cast<std::size_t> (j);
+        const double magnitude = irChannels == 2 ? std::max (std::abs (pendingLeft[i]), std::abs (pendingRight[i])) : std::abs (pendingLeft[i]);
+        if (magnitude > largest)
+        {
+            largest = magnitude;
+            peak = j;
+        }
+    }
+    for (int j = 0; j < count; ++j)
+    {
+        const double w = window (j, count, peak);
+        pendingLeft[static_cast<std::size_t> (j)] *= w;
+        pendingRight[static_cast<std::size_t> (j)] *= w;
+    }
+}
+
+IRLoader2::LoadResult IRLoader2::loadFile()
+{
+    if (path[0] == '\0')
+        return LoadResult::noPath;
+    if (!wav.read (getPath()))
+        return LoadResult::unreadable;
+
+    const auto values = wav.getSamples();
+    const auto fileRate = static_cast<double> (wav.getSampleRate());
+    const auto taps = static_cast<std::size_t> (maxTaps);
+
+    // Converted (or taken as they stand), then cut to the taps in use.
+    auto keep = [&] (const std::vector<double>& channel, std::vector<double>& destination)
+    {
+        std::vector<double> converted = autoResample ? IrResampler (channel, fileRate, static_cast<double> (sampleRate), taps).run() : channel;
+        const auto count = std::min (converted.size(), taps);
+        std::copy (converted.begin(), converted.begin() + static_cast<std::ptrdiff_t> (count), destination.begin());
+        return static_cast<int> (count);
+    };
+
+    int kept = 0;
+    if (wav.getNumChannels() != 1)
+    {
+        // Alternate values to left and right: a file of more than two channels reads as if it had
+        // two.
+        irChannels = 2;
+        std::vector<double> left (values.size() / 2), right (values.size() / 2);
+        for (std::size_t k = 0; k < left.size(); ++k)
+        {
+            left[k] = values[2 * k];
+            right[k] = values[2 * k + 1];
+        }
+        kept = keep (left, pendingLeft);
+        keep (right, pendingRight);
+    }
+    else
+    {
+        irChannels = 1;
+        kept = keep (std::vector<double> (values.begin(), values.end()), pendingLeft);
+    }
+
+    applyWindow (kept);
+    if (irChannels == 1)
+        std::copy (pendingLeft.begin(), pendingLeft.end(), pendingRight.begin());
+    return LoadResult::loaded;
+}
+
+void IRLoader2::update()
+{
+    std::fill (pendingLeft.begin(), pendingLeft.end(), 0.0);
+    std::fill (pendingRight.begin(), pendingRight.end(), 0.0);
+    irChannels = 1;
+
+    lastResult = loadFile();
+    if (lastResult != LoadResult::loaded)
+    {
+        irChannels = 1;
+        std::fill (pendingLeft.begin(), pendingLeft.end(), 0.0);
+        std::fill (pendingRight.begin(), pendingRight.end(), 0.0);
+    }
+    wav.release();
+
+    // The audio thread may be taking the previous response at this moment: it finishes within a
+    // few microseconds, so the builder waits for it rather than dropping this one.
+    while (!convolver.build (pendingLeft, pendingRight, irChannels))
+        std::this_thread::yield();
+}
+
+void IRLoader2::processStereo (float* left, float* right, int numSamples) noexcept { convolver.processStereo (left, right, numSamples); }
+
+void IRLoader2::processMono (float* samples, int numSamples) noexcept { convolver.processMono (samples, numSamples); }
+
+} // namespace sarvane
