@@ -14,9 +14,17 @@ TubenwerkSarvaneAudioProcessor::TubenwerkSarvaneAudioProcessor (EditorFactory ed
 {
     for (int i = 0; i < param::count; ++i)
         addParameter (new HostParameter (*this, i));
+    startTimer (50);
 }
 
-TubenwerkSarvaneAudioProcessor::~TubenwerkSarvaneAudioProcessor() = default;
+TubenwerkSarvaneAudioProcessor::~TubenwerkSarvaneAudioProcessor() { stopTimer(); }
+
+void TubenwerkSarvaneAudioProcessor::timerCallback()
+{
+    // A new path (a program change, a state restore, the editor) or a changed "autoResample"
+    // reloads the user impulse response here, off the audio thread.
+    chain.refreshUserImpulseResponse (store.currentIrPath(), store.live (param::autoResample));
+}
 
 const juce::String TubenwerkSarvaneAudioProcessor::getName() const { return identity::name; }
 
@@ -135,7 +143,7 @@ std::optional<float> TubenwerkSarvaneAudioProcessor::hostTempo()
 
 void TubenwerkSarvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    chain.prepare (sampleRate, maximumExpectedSamplesPerBlock, hostTempo(), store.liveTable());
+    chain.prepare (sampleRate, maximumExpectedSamplesPerBlock, hostTempo(), store.liveTable(), store.currentIrPath());
 }
 
 void TubenwerkSarvaneAudioProcessor::releaseResources() { chain.release(); }

@@ -25,10 +25,10 @@ inline constexpr const char* version = "1.1.3";
     SignalChain; this class connects them to the host.
 
     Threading: processBlock runs on the host's audio thread; prepareToPlay, releaseResources, the
-    program and state calls and the editor run on the message thread; setParameter may come from
+    program and state calls, the timer and the editor run on the message thread; setParameter may come from
     any thread. Every value that crosses threads is an atomic; the audio thread never allocates,
     locks or waits. */
-class TubenwerkSarvaneAudioProcessor final : public juce::AudioProcessor
+class TubenwerkSarvaneAudioProcessor final : public juce::AudioProcessor, public juce::Timer
 {
 public:
     static constexpr int numPrograms = sarvane::ProgramStore::numPrograms;
@@ -90,6 +90,13 @@ public:
     // What the editor and the preset code use (message thread).
     sarvane::ProgramStore& programs() noexcept { return store; }
     const sarvane::ProgramStore& programs() const noexcept { return store; }
+
+    /** Whether the current user impulse response is in the chain, or why not (any thread). */
+    sarvane::UserImpulseResponse::Status userImpulseResponseStatus() const noexcept { return chain.userImpulseResponseStatus(); }
+
+    /** Every 50 ms on the message thread, from construction on: reloads the user impulse response
+        when the current program's path or "autoResample" changed. */
+    void timerCallback() override;
 
     float getInputMeterLevel() const noexcept { return chain.inputMeterLevel(); }
     float getOutputClipLevel() const noexcept { return chain.outputClipLevel(); }

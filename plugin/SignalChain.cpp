@@ -41,7 +41,7 @@ void doubleSamples (float* samples, int n) noexcept
 }
 } // namespace
 
-void SignalChain::prepare (double sampleRate, int maxBlock, std::optional<float> hostTempo, const LiveValues& live)
+void SignalChain::prepare (double sampleRate, int maxBlock, std::optional<float> hostTempo, const LiveValues& live, const juce::String& irPath)
 {
     const auto rate = static_cast<float> (sampleRate);
     input.prepare (sampleRate);
@@ -57,6 +57,7 @@ void SignalChain::prepare (double sampleRate, int maxBlock, std::optional<float>
     limiter.setSampleRate (rate);
     output.prepare (sampleRate, maxBlock);
     applyAllSettings (live);
+    userIr.prepare (rate, irPath, live[param::autoResample]);
 }
 
 void SignalChain::release() { amplifier.release(); }
@@ -193,6 +194,8 @@ void SignalChain::processChunk (AudioChunk& chunk, InputBus bus, const LiveValue
         tremolo.processStereo (chunk.left, chunk.right, n);
     else
         tremolo.processMono (chunk.left, n);
+
+    userIr.process (chunk);
 
     output.process (chunk, live[param::outputVol], limiterApplied > 0.0f);
 

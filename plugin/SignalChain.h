@@ -5,6 +5,7 @@
 #include "InputSection.h"
 #include "OutputSection.h"
 #include "ProgramStore.h"
+#include "UserImpulseResponse.h"
 
 #include <effects/NoiseGate2.h>
 #include <effects/SarvaneLimiter.h>
@@ -37,19 +38,21 @@ struct EffectSettings
 /** The processing modules in chain order, and the values each last applied:
 
         power switch → input section → noise gate → × 2 → amplifier stage → tremolo
-        → output section → limiter
+        → user impulse response → output section → limiter
 
     At the start of every block the chain reads the live parameter values and hands each module
     only what changed. A host block longer than capacity() runs in pieces.
 
-    Threading: prepare and release on the message thread with the audio stopped; process on the
-    audio thread (allocation-free, lock-free); the meter readings from any thread. */
+    Threading: prepare and release on the message thread with the audio stopped; the impulse
+    response's refresh on the message thread at any time; process on the audio thread
+    (allocation-free, lock-free); the meter readings and statuses from any thread. */
 class SignalChain
 {
 public:
-    /** Sizes the buffers, sets every module's rate and brings every module into line with `live`.
-        `hostTempo` is the play head's tempo, when the host has one. */
-    void prepare (double sampleRate, int maxBlock, std::optional<float> hostTempo, const LiveValues& live);
+    /** Sizes the buffers, sets every module's rate and brings every module into line with `live`
+        and the impulse-response path. `hostTempo` is the play head's tempo, when the host has
+        one. */
+    void prepare (double sampleRate, int maxBlock, std::optional<float> hostTempo, const LiveValues& live, const juce::String& irPath);
     void release();
 
     /** Largest chunk the chain takes in one piece; 0 before prepare. */
@@ -59,6 +62,12 @@ public:
         output). With the power off the audio passes untouched, a mono input copied to a stereo
         output; returns false then. */
     bool process (float* left, float* right, int numSamples, InputBus bus, const LiveValues& live, std::optional<float> hostTempo) noexcept;
+
+    /** Reloads the user impulse response when its path or "autoResample" changed; true when it
+        did. Message thread. */
+    bool refreshUserImpulseResponse (const juce::String& irPath, float autoResample) { return userIr.refresh (irPath, autoResample); }
+
+    UserImpulseResponse::Status userImpulseResponseStatus() const noexcept { return userIr.status(); }
 
     float inputMeterLevel() const noexcept { return input.getMeterLevel(); }
     float outputClipLevel() const noexcept { return output.getClipLevel(); }
@@ -78,6 +87,7 @@ private:
     Tremolo tremolo;
     EffectSettings effectsApplied;
     float lastTempo = 120.0f; ///< the host tempo last handed to the tremolo
+    UserImpulseResponse userIr;
     OutputSection output;
     SarvaneLimiter limiter;
     float limiterApplied = 0.0f;

@@ -139,6 +139,12 @@ IRLoader2::LoadResult IRLoader2::loadFile()
 
 void IRLoader2::update()
 {
+    prepareResponse();
+    publishResponse();
+}
+
+IRLoader2::LoadResult IRLoader2::prepareResponse()
+{
     std::fill (pendingLeft.begin(), pendingLeft.end(), 0.0);
     std::fill (pendingRight.begin(), pendingRight.end(), 0.0);
     irChannels = 1;
@@ -151,7 +157,11 @@ void IRLoader2::update()
         std::fill (pendingRight.begin(), pendingRight.end(), 0.0);
     }
     wav.release();
+    return lastResult;
+}
 
+void IRLoader2::publishResponse() noexcept
+{
     // The audio thread may be taking the previous response at this moment: it finishes within a
     // few microseconds, so the builder waits for it rather than dropping this one.
     while (!convolver.build (pendingLeft, pendingRight, irChannels))

@@ -54,8 +54,17 @@ public:
     /** Back to the silent mono response, dropping any update not yet taken. */
     void initialise() override;
 
-    /** Loads the file at the path, prepares the response and hands it to the audio thread. */
+    /** Loads the file at the path, prepares the response and hands it to the audio thread:
+        prepareResponse, then publishResponse. */
     void update() override;
+
+    /** Builder thread: reads the file at the path and prepares its response (silence when it
+        cannot be used), without handing it over yet. */
+    LoadResult prepareResponse();
+
+    /** Builder thread: hands the prepared response to the audio thread whole; it is taken at the
+        start of the next process call. */
+    void publishResponse() noexcept;
 
     void setParameter (int index, float value) noexcept override;
 

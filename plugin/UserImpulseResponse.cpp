@@ -1,0 +1,81 @@
+#include "UserImpulseResponse.h"
+
+#include <algorithm>
+
+namespace sarvane
+{
+
+void UserImpulseResponse::prepare (float sampleRate, const juce::String& path, float autoResample)
+{
+    const std::scoped_lock lock (builderLock);
+    active.store (false, std::memory_order_relaxed);
+    inChainLastChunk = false;
+    loader.setSampleRate (sampleRate);
+    loader.reset();
+    load (path, autoResample);
+}
+
+bool UserImpulseResponse::refresh (const juce::String& path, float autoResample)
+{
+    const std::scoped_lock lock (builderLock);
+    if (path == appliedPath && autoResample == appliedAutoResample)
+        return false;
+    load (path, autoResample);
+    return true;
+}
+
+void UserImpulseResponse::load (const juce::String& path, float autoResample)
+{
+    appliedPath = path;
+    appliedAutoResample = autoResample;
+
+    const auto utf8 = path.toStdString();
+    Status result = Status::none;
+    if (!loader.setPath (utf8))
+    {
+        result = Status::pathTooLong;
+        (void)loader.setPath ({});
+    }
+    loader.setAutoResample (autoResample > 0.0f);
+
+    const auto loaded = loader.prepareResponse();
+    if (result != Status::pathTooLong)
+        result = loaded == IRLoader2::LoadResult::loaded ? Status::loaded : loaded == IRLoader2::LoadResult::noPath ? Status::none
+                                                                                                                    : Status::unreadable;
+
+    // Out of the chain before a silent response can reach it; into it only once the new response
+    // is published, so that the audio thread takes it with the first chunk it convolves.
+    if (result != Status::loaded)
+        active.store (false, std::memory_order_release);
+    loader.publishResponse();
+    if (result == Status::loaded)
+        active.store (true, std::memory_order_release);
+    state.store (result, std::memory_order_relaxed);
+}
+
+void UserImpulseResponse::process (AudioChunk& chunk) noexcept
+{
+    if (!active.load (std::memory_order_acquire))
+    {
+        inChainLastChunk = false;
+        return;
+    }
+
+    loader.takeBuild();
+    // What the block heard before it left the chain must not ring into the signal it joins.
+    if (!inChainLastChunk)
+        loader.clearSignal();
+    inChainLastChunk = true;
+
+    if (!chunk.isStereo() && chunk.hasStereoOutput() && loader.channelsInUse() >= 2)
+    {
+        std::copy (chunk.left, chunk.left + chunk.numSamples, chunk.right);
+        chunk.width = ChainWidth::stereo;
+    }
+    if (chunk.isStereo())
+        loader.processStereo (chunk.left, chunk.right, chunk.numSamples);
+    else
+        loader.processMono (chunk.left, chunk.numSamples);
+}
+
+} // namespace sarvane
