@@ -1,5 +1,7 @@
-// The processor under concurrent automation, program changes and state restores while the audio
-// thread runs. Meant for ThreadSanitizer: every value that crosses threads must be an atomic.
+// The processor under concurrent automation, program changes, state restores and impulse-response
+// reloads while the audio thread runs. Meant for ThreadSanitizer: every value that crosses threads
+// must be an atomic, and a new impulse response is handed over whole.
+#include <WavBytes.h>
 #include <plugin/ParameterTable.h>
 #include <plugin/PluginProcessor.h>
 
@@ -61,14 +63,20 @@ TEST (ConcurrencyStress, AudioAutomationAndMessageThreadsTogether)
                                     std::this_thread::yield();
                                 } });
 
-    // This thread plays the message thread: programs, channels, paths, state.
+    // Responses that load (mono, stereo, at another rate), and paths that do not.
+    const sarvane::testing::TempFile mono (sarvane::testing::wavBytes (sarvane::testing::WavHeader(), sarvane::testing::pcm16 ({ 32767, 1000, -2000, 500 })));
+    const sarvane::testing::TempFile stereo (sarvane::testing::wavBytes (sarvane::testing::WavHeader().channels (2).rate (44100), sarvane::testing::pcm16 ({ 20000, 32767, -3000, 100 })));
+    const juce::String paths[] = { {}, mono.path(), stereo.path(), "/tmp/none.wav", juce::String::repeatedString ("z", 300) };
+
+    // This thread plays the message thread: programs, channels, paths, state, the timer.
     std::mt19937 random (5);
     int round = 0;
     while (running)
     {
         processor.setCurrentProgram (static_cast<int> (random() % 24));
         processor.programs().copyChannel (0, 1);
-        processor.programs().setCurrentIrPath (round % 3 == 0 ? juce::String() : juce::String ("/tmp/none-") + juce::String (round % 5) + ".wav");
+        processor.programs().setCurrentIrPath (paths[round % 5]);
+        processor.timerCallback();
         if (round % 10 == 0)
         {
             processor.getStateInformation (state);

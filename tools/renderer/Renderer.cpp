@@ -3,6 +3,8 @@
 #include "DemoSignal.h"
 #include "WavInput.h"
 
+#include <cabinet/IRLoader2.h>
+#include <cabinet/WavFile.h>
 #include <plugin/ParameterTable.h>
 #include <plugin/PluginProcessor.h>
 
@@ -71,6 +73,8 @@ juce::String renderUsage()
            "       sarvane-render --demo OUT.wav [options]\n"
            "options:\n"
            "  --set identifier=value   set a parameter (0 ... 1), e.g. --set ampGain=0.7; repeatable\n"
+           "  --ir FILE.wav            convolve with this impulse response after the cabinet\n"
+           "                           (converted to the processing rate with --set autoResample=1)\n"
            "  --block N                samples per block, 1 ... 65536 (default 512)\n"
            "  --rate HZ                processing and output sample rate, 8000 ... 384000 (default: the input's)\n"
            "  --bits 16|24|32          output bit depth; 32 writes floating point (default 24)\n"
@@ -121,6 +125,12 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
                 return std::nullopt;
             }
             options.sets.emplace_back (index, static_cast<float> (number));
+        }
+        else if (arg == "--ir")
+        {
+            if (!needValue (value))
+                return std::nullopt;
+            options.impulseResponse = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         }
         else if (arg == "--block")
         {
@@ -210,6 +220,17 @@ juce::String renderFile (const RenderOptions& options, juce::String& summary)
         sourceRate = reader->sampleRate;
     }
 
+    if (options.impulseResponse)
+    {
+        const auto& ir = *options.impulseResponse;
+        if (!ir.existsAsFile())
+            return "impulse response file not found: " + ir.getFullPathName();
+        if (ir.getFullPathName().getNumBytesAsUTF8() >= IRLoader2::pathCapacity)
+            return "impulse response path is too long (259 bytes at most): " + ir.getFullPathName();
+        if (!WavFile().check (ir.getFullPathName().toStdString()))
+            return "cannot use " + ir.getFullPathName() + " as an impulse response: it must be a 16-, 24- or 32-bit PCM or 32-bit float WAV file";
+    }
+
     const double rate = options.sampleRate.value_or (sourceRate);
     auto input = resample (source, sourceRate, rate);
     const int inChannels = input.getNumChannels();
@@ -225,8 +246,13 @@ juce::String renderFile (const RenderOptions& options, juce::String& summary)
     for (const auto& [index, value] : options.sets)
         processor.setParameterNotifyingHost (index, value);
 
+    if (options.impulseResponse)
+        processor.programs().setCurrentIrPath (options.impulseResponse->getFullPathName());
+
     processor.setRateAndBufferSizeDetails (rate, options.blockSize);
     processor.prepareToPlay (rate, options.blockSize);
+    if (options.impulseResponse && processor.userImpulseResponseStatus() != UserImpulseResponse::Status::loaded)
+        return "cannot read the impulse response " + options.impulseResponse->getFullPathName();
 
     juce::AudioBuffer<float> output (2, length);
     juce::AudioBuffer<float> block (2, options.blockSize);

@@ -12,14 +12,15 @@ namespace sarvane
 /** What the offline renderer is asked to do. */
 struct RenderOptions
 {
-    juce::File input;                        ///< WAV to play through the plug-in; unset with demo
-    bool demo = false;                       ///< play the built-in riff instead of a file
-    juce::File output;                       ///< WAV to write
-    std::vector<std::pair<int, float>> sets; ///< parameter index and value, applied in order
-    int blockSize = 512;                     ///< samples per processBlock call, as a host would
-    std::optional<double> sampleRate;        ///< processing and output rate; default: the input's
-    int bitsPerSample = 24;                  ///< 16, 24 or 32 (float)
-    bool showProgress = false;               ///< draw a progress bar on the terminal
+    juce::File input;                          ///< WAV to play through the plug-in; unset with demo
+    bool demo = false;                         ///< play the built-in riff instead of a file
+    juce::File output;                         ///< WAV to write
+    std::vector<std::pair<int, float>> sets;   ///< parameter index and value, applied in order
+    std::optional<juce::File> impulseResponse; ///< user impulse response (WAV) after the cabinet
+    int blockSize = 512;                       ///< samples per processBlock call, as a host would
+    std::optional<double> sampleRate;          ///< processing and output rate; default: the input's
+    int bitsPerSample = 24;                    ///< 16, 24 or 32 (float)
+    bool showProgress = false;                 ///< draw a progress bar on the terminal
 };
 
 /** Parses the command line (without the program name). On failure returns nothing and sets

@@ -104,6 +104,7 @@ TEST (Renderer, RefusesBadArgumentsWithAClearMessage)
         { "in.wav", "give an input and an output file" },
         { "--demo", "give one output file" },
         { "in.wav out.wav --set", "needs a value" },
+        { "in.wav out.wav --ir", "needs a value" },
     };
     for (const auto& c : cases)
     {
@@ -305,5 +306,69 @@ TEST (Renderer, RendersAFileAsAHostWouldAndKeepsLengthAndRate)
     EXPECT_EQ (rate, 32000.0);
     EXPECT_EQ (riff.getNumSamples(), 7 * 32000);
     EXPECT_GT (riff.getMagnitude (0, 0, riff.getNumSamples()), 0.05f);
+    dir.deleteRecursively();
+}
+
+TEST (Renderer, AnImpulseResponseJoinsTheChainOrIsRefusedWithAMessage)
+{
+    const auto dir = juce::File::createTempFile ("sarvane-render-test");
+    ASSERT_TRUE (dir.createDirectory());
+    const auto input = dir.getChildFile ("in.wav");
+    const auto output = dir.getChildFile ("out.wav");
+    juce::AudioBuffer<float> audio (1, 4000);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        audio.setSample (0, i, 0.25f * std::sin (0.01f * static_cast<float> (i)));
+    writeWav (input, audio, 48000.0, 32);
+
+    // A unit impulse at 48 kHz: the neutral chain then has the engine's gain of 0.2.
+    juce::AudioBuffer<float> unit (1, 32);
+    unit.clear();
+    unit.setSample (0, 0, 1.0f);
+    const auto unitFile = dir.getChildFile ("unit.wav");
+    writeWav (unitFile, unit, 48000.0, 16);
+    const auto eightBit = dir.getChildFile ("eight-bit.wav");
+    writeWav (eightBit, unit, 48000.0, 8);
+
+    auto render = [&] (const juce::File& ir, juce::String& error)
+    {
+        auto options = parseRenderArguments (split ("in.wav out.wav --set ampOn=0 --set fxOn=0 --set cabOn1=0 --set cabOn2=0 --set limiterOn=0 --bits 32 --ir x.wav"), error);
+        EXPECT_TRUE (options.has_value()) << error;
+        options->input = input;
+        options->output = output;
+        options->impulseResponse = ir;
+        juce::String summary;
+        error = renderFile (*options, summary);
+    };
+
+    juce::String error;
+    render (unitFile, error);
+    ASSERT_EQ (error, "");
+    double rate = 0.0;
+    const auto rendered = readWav (output, rate);
+    for (int i = 0; i < audio.getNumSamples(); i += 37)
+        ASSERT_NEAR (rendered.getSample (0, i), 0.2f * audio.getSample (0, i), 1e-6f) << i;
+    output.deleteFile();
+
+    const std::pair<juce::File, const char*> refusals[] = {
+        { dir.getChildFile ("missing.wav"), "impulse response file not found" },
+        { eightBit, "must be a 16-, 24- or 32-bit PCM or 32-bit float WAV file" },
+        { dir.getChildFile (juce::String::repeatedString ("d", 250)).getChildFile ("ir.wav"), "impulse response file not found" },
+    };
+    for (const auto& [file, messagePart] : refusals)
+    {
+        render (file, error);
+        EXPECT_TRUE (error.contains (messagePart)) << error;
+        EXPECT_FALSE (output.exists()) << error;
+    }
+
+    const auto longFolder = dir.getChildFile (juce::String::repeatedString ("e", 255));
+    if (longFolder.createDirectory())
+    {
+        const auto farAway = longFolder.getChildFile ("ir.wav");
+        ASSERT_TRUE (unitFile.copyFileTo (farAway));
+        render (farAway, error);
+        EXPECT_TRUE (error.contains ("path is too long")) << error;
+        EXPECT_FALSE (output.exists());
+    }
     dir.deleteRecursively();
 }
