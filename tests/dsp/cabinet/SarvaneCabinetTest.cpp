@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -342,4 +344,65 @@ TEST (SarvaneCabinet, ProcessingAndRebuildingAllocateNothing)
     }
 }
 
+} // namespace
+
+namespace
+{
+/** Rebuilds on one thread while an audio thread processes and a third one sets controls: every
+    refused hand-off is reported (handOffPending) and a retry publishes it; when the threads stop,
+    the audio thread plays exactly the last build. Also meant to run under ThreadSanitizer. */
+TEST (SarvaneCabinetHandOff, RefusedHandOffsAreReportedAndRetriedUntilTheLastBuildPlays)
+{
+    SarvaneCabinet cabinet;
+    cabinet.setSampleRate (48000.0f);
+    cabinet.reset();
+    for (const auto& [index, value] : leftPath1 (0.0f, 0.0f, 0.0f, 0.5f, 0.0f))
+        cabinet.setParameter (index, value);
+
+    std::atomic<bool> done{ false };
+    std::thread audio ([&]
+                       {
+        std::vector<float> left (64), right (64);
+        while (! done.load())
+        {
+            std::fill (left.begin(), left.end(), 0.1f);
+            std::fill (right.begin(), right.end(), -0.1f);
+            cabinet.processStereo (left.data(), right.data(), 64);
+        } });
+    std::thread automation ([&]
+                            {
+        for (int k = 0; k < 2000 && ! done.load(); ++k)
+            cabinet.setParameter (C::micDistance1, static_cast<float> (k % 11) / 10.0f); });
+
+    int refused = 0;
+    for (int k = 0; k < 300; ++k)
+    {
+        cabinet.setParameter (C::cabType1, static_cast<float> (k % 5) * 0.25f);
+        if (!cabinet.rebuild())
+        {
+            ++refused;
+            EXPECT_TRUE (cabinet.handOffPending());
+            while (!cabinet.retryHandOff())
+                std::this_thread::yield();
+        }
+        EXPECT_FALSE (cabinet.handOffPending());
+    }
+    automation.join();
+    cabinet.setParameter (C::micDistance1, 0.0f);
+    cabinet.setParameter (C::cabType1, 1.0f);
+    if (!cabinet.rebuild())
+        while (!cabinet.retryHandOff())
+            std::this_thread::yield();
+    done.store (true);
+    audio.join();
+    RecordProperty ("refusedHandOffs", refused);
+
+    // Silence flushes the old input out of the convolver; then an impulse shows the response.
+    std::vector<float> silence (length, 0.0f), silenceRight (length, 0.0f);
+    cabinet.processStereo (silence.data(), silenceRight.data(), length);
+    const auto out = impulseResponse (cabinet, 4096);
+    const auto expected = cabinet.leftResponse();
+    for (int n = 0; n < 4096; ++n)
+        ASSERT_NEAR (out.left[static_cast<std::size_t> (n)], engineGain * expected[static_cast<std::size_t> (n)], tolerance) << n;
+}
 } // namespace
