@@ -117,6 +117,11 @@ TEST (SarvaneCabinet, PositionAndDistanceReadAndWeightTheGroupsSixResponses)
         { 0.5f, 0.5f, { { 0.5, 0 }, { 0.5, 3 } } },   // cap, the rows averaged
         { 0.375f, 0.0f, { { 0.5, 0 }, { 0.5, 1 } } }, // between cap and halfway
         { 0.125f, 0.25f, { { 0.375, 1 }, { 0.375, 2 }, { 0.125, 4 }, { 0.125, 5 } } },
+        // Outside 0 … 1 the controls are held at the nearer end (not a number counts as 0), so a
+        // response never becomes an extrapolation with weights beyond the stored ones.
+        { 1.5f, -0.5f, { { 1.0, 2 } } },
+        { 0.5f, 3.0f, { { 1.0, 3 } } },
+        { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN(), { { 1.0, 2 } } },
     };
     for (const auto& c : cases)
     {
