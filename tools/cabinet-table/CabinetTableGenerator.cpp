@@ -199,8 +199,7 @@ class FamilySynthesis
 {
 public:
     FamilySynthesis (int familyToUse, const std::array<CabinetSpec, 5>& cabinetsToUse, const std::array<MicSpec, 4>& micsToUse)
-        : family (familyToUse)
-        , rate (layout::familyRateHz[familyToUse])
+        : rate (layout::familyRateHz[familyToUse])
         , cabinets (cabinetsToUse)
         , mics (micsToUse)
         , fft (fftLength)
@@ -300,7 +299,6 @@ private:
     std::vector<Arrival> arrivals (int cabinet, int row, int micNumber, int angle) const;
     Spectrum arrivalSum (const std::vector<Arrival>& list) const;
 
-    int family;
     double rate;
     const std::array<CabinetSpec, 5>& cabinets;
     const std::array<MicSpec, 4>& mics;
