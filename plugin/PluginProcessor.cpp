@@ -21,9 +21,10 @@ TubenwerkSarvaneAudioProcessor::~TubenwerkSarvaneAudioProcessor() { stopTimer();
 
 void TubenwerkSarvaneAudioProcessor::timerCallback()
 {
-    // A new path (a program change, a state restore, the editor) or a changed "autoResample"
-    // reloads the user impulse response here, off the audio thread.
-    chain.refreshUserImpulseResponse (store.currentIrPath(), store.live (param::autoResample));
+    // Changed cabinet controls rebuild the cabinet's responses, and a new path (a program change,
+    // a state restore, the editor) or a changed "autoResample" reloads the user impulse response:
+    // here, off the audio thread.
+    chain.refreshImpulseResponses (store.liveTable(), store.currentIrPath());
 }
 
 const juce::String TubenwerkSarvaneAudioProcessor::getName() const { return identity::name; }

@@ -94,8 +94,9 @@ public:
     /** Whether the current user impulse response is in the chain, or why not (any thread). */
     sarvane::UserImpulseResponse::Status userImpulseResponseStatus() const noexcept { return chain.userImpulseResponseStatus(); }
 
-    /** Every 50 ms on the message thread, from construction on: reloads the user impulse response
-        when the current program's path or "autoResample" changed. */
+    /** Every 50 ms on the message thread, from construction on: rebuilds the cabinet when its
+        controls changed and reloads the user impulse response when the current program's path or
+        "autoResample" changed. */
     void timerCallback() override;
 
     float getInputMeterLevel() const noexcept { return chain.inputMeterLevel(); }

@@ -57,7 +57,14 @@ void SignalChain::prepare (double sampleRate, int maxBlock, std::optional<float>
     limiter.setSampleRate (rate);
     output.prepare (sampleRate, maxBlock);
     applyAllSettings (live);
+    cabinet.prepare (rate, live);
     userIr.prepare (rate, irPath, live[param::autoResample]);
+}
+
+void SignalChain::refreshImpulseResponses (const LiveValues& live, const juce::String& irPath)
+{
+    cabinet.refresh (live);
+    userIr.refresh (irPath, live[param::autoResample]);
 }
 
 void SignalChain::release() { amplifier.release(); }
@@ -195,6 +202,7 @@ void SignalChain::processChunk (AudioChunk& chunk, InputBus bus, const LiveValue
     else
         tremolo.processMono (chunk.left, n);
 
+    cabinet.process (chunk, live);
     userIr.process (chunk);
 
     output.process (chunk, live[param::outputVol], limiterApplied > 0.0f);

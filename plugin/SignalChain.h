@@ -2,6 +2,7 @@
 
 #include "AmplifierStage.h"
 #include "AudioChunk.h"
+#include "CabinetSection.h"
 #include "InputSection.h"
 #include "OutputSection.h"
 #include "ProgramStore.h"
@@ -38,13 +39,13 @@ struct EffectSettings
 /** The processing modules in chain order, and the values each last applied:
 
         power switch → input section → noise gate → × 2 → amplifier stage → tremolo
-        → user impulse response → output section → limiter
+        → cabinet → user impulse response → output section → limiter
 
     At the start of every block the chain reads the live parameter values and hands each module
     only what changed. A host block longer than capacity() runs in pieces.
 
-    Threading: prepare and release on the message thread with the audio stopped; the impulse
-    response's refresh on the message thread at any time; process on the audio thread
+    Threading: prepare and release on the message thread with the audio stopped; the refresh of
+    the impulse responses on the message thread at any time; process on the audio thread
     (allocation-free, lock-free); the meter readings and statuses from any thread. */
 class SignalChain
 {
@@ -63,9 +64,9 @@ public:
         output; returns false then. */
     bool process (float* left, float* right, int numSamples, InputBus bus, const LiveValues& live, std::optional<float> hostTempo) noexcept;
 
-    /** Reloads the user impulse response when its path or "autoResample" changed; true when it
-        did. Message thread. */
-    bool refreshUserImpulseResponse (const juce::String& irPath, float autoResample) { return userIr.refresh (irPath, autoResample); }
+    /** Rebuilds the cabinet's responses when its controls changed, and reloads the user impulse
+        response when its path or "autoResample" changed. Message thread. */
+    void refreshImpulseResponses (const LiveValues& live, const juce::String& irPath);
 
     UserImpulseResponse::Status userImpulseResponseStatus() const noexcept { return userIr.status(); }
 
@@ -87,6 +88,7 @@ private:
     Tremolo tremolo;
     EffectSettings effectsApplied;
     float lastTempo = 120.0f; ///< the host tempo last handed to the tremolo
+    CabinetSection cabinet;
     UserImpulseResponse userIr;
     OutputSection output;
     SarvaneLimiter limiter;
