@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 namespace sarvane
 {
@@ -21,6 +22,54 @@ inline double laneOf (V v, std::size_t ch) noexcept
         return v;
     else
         return v[ch];
+}
+
+/** Per-run state holders (Lanes, BlockLanes) of N filters, built in place. */
+template <typename Lanes, typename Filter, std::size_t N, std::size_t... I>
+std::array<Lanes, N> lanesOf (const std::array<Filter*, N>& filters, std::index_sequence<I...>) noexcept
+{
+    return { Lanes (*filters[I])... };
+}
+
+/** The delay line's settings for a run of samples. */
+struct DelayLineSettings
+{
+    int tap1, tap2, tap3, delayLength, depth;
+    double echoGain1, echoGain2, smoothing;
+};
+
+DelayLineSettings delayLineSettings (const ChirpLowDS& loop) noexcept
+{
+    return { loop.tap1, loop.tap2, loop.tap3, loop.delayLength, std::clamp (loop.modulationDepth, 0, ChirpLowDS::maxModulationDepth), loop.echoGain1, loop.echoGain2, loop.modulationSmoothing };
+}
+
+/** Echo additions and the modulated read just after the write at `index` into one channel's
+    delay line, with the random value `draw` and the channel's modulation state; returns the new
+    loop output. */
+inline double delayLineStep (std::array<double, ChirpLowDS::delayBufferLength>& buffer, const DelayLineSettings& d, int index, int draw, double& modulation) noexcept
+{
+    const int p1 = index - d.tap3;
+    const int p2 = p1 - d.tap1;
+    const int p3 = p2 - d.tap2;
+    buffer[static_cast<std::size_t> (p2 & delayMask)] += d.echoGain1 * buffer[static_cast<std::size_t> (p1 & delayMask)];
+    buffer[static_cast<std::size_t> (p3 & delayMask)] += d.echoGain2 * buffer[static_cast<std::size_t> (p2 & delayMask)];
+
+    // A roughly uniform value u = (6k − 32766)/32767 in [−1, 1], k = ⌊10923·draw/32768⌋, from the
+    // draw 0 … 32767, rounded to single precision, then smoothed by a one-pole. The quotient is
+    // formed in double precision and rounded once to float: that is the correctly rounded float
+    // quotient (what a float division gives), because n/32767 (|n| ≤ 32766, n ≠ 0) never lies
+    // within 2⁻⁴⁰ (relative) of a float rounding boundary while the double product is within
+    // 2⁻⁵², and it spares a division per sample and channel.
+    const int k = (10923 * draw) >> 15;
+    const auto u = static_cast<float> (static_cast<double> (6 * k - 32766) * (1.0 / 32767.0));
+    modulation = static_cast<double> (u) * (1.0 - d.smoothing) + d.smoothing * modulation;
+    const double bounded = std::clamp (modulation, -1.0, 1.0);
+    // At least delayLength behind the write position: never negative, so truncation is floor.
+    const double position = d.depth * bounded + static_cast<double> (d.delayLength + d.depth);
+    const int whole = static_cast<int> (position);
+    const double newer = buffer[static_cast<std::size_t> ((index - whole) & delayMask)];
+    const double older = buffer[static_cast<std::size_t> ((index - whole - 1) & delayMask)];
+    return newer + (older - newer) * (position - whole);
 }
 
 /** One first-order all-pass (a + z⁻¹)/(1 + a·z⁻¹): w = in − a·w₋₁, out = a·w + w₋₁. */
@@ -124,29 +173,6 @@ int ChirpLowDS::blockLimit() const noexcept
     return std::max (0, std::min ({ tap3, delayLength, maxBlockLength }));
 }
 
-double ChirpLowDS::delayLineStep (int index, std::size_t ch, int draw, double& modulation, int depth) noexcept
-{
-    auto& buffer = delayBuffers[ch];
-    const int p1 = index - tap3;
-    const int p2 = p1 - tap1;
-    const int p3 = p2 - tap2;
-    buffer[static_cast<std::size_t> (p2 & delayMask)] += echoGain1 * buffer[static_cast<std::size_t> (p1 & delayMask)];
-    buffer[static_cast<std::size_t> (p3 & delayMask)] += echoGain2 * buffer[static_cast<std::size_t> (p2 & delayMask)];
-
-    // A roughly uniform value in [−1, 1] from the draw 0 … 32767, smoothed by a one-pole.
-    const int k = 10923 * draw / 32768;
-    const float u = static_cast<float> (6 * k - 32766) / 32767.0f;
-    const double s = modulationSmoothing;
-    modulation = static_cast<double> (u) * (1.0 - s) + s * modulation;
-    const double bounded = std::clamp (modulation, -1.0, 1.0);
-    // At least delayLength behind the write position: never negative, so truncation is floor.
-    const double position = depth * bounded + static_cast<double> (delayLength + depth);
-    const int whole = static_cast<int> (position);
-    const double newer = buffer[static_cast<std::size_t> ((index - whole) & delayMask)];
-    const double older = buffer[static_cast<std::size_t> ((index - whole - 1) & delayMask)];
-    return newer + (older - newer) * (position - whole);
-}
-
 template <typename V>
 V ChirpLowDS::cascade (V v) noexcept
 {
@@ -179,13 +205,13 @@ void ChirpLowDS::processSample (V& sample, const int* draws) noexcept
 
     const int i = writeIndex & delayMask;
     writeIndex = i;
-    const int depth = std::clamp (modulationDepth, 0, maxModulationDepth);
+    const DelayLineSettings settings = delayLineSettings (*this);
     double loop[2] = { loopOutput[0], loopOutput[1] };
     for (std::size_t ch = 0; ch < channelsOf<V>; ++ch)
     {
         delayBuffers[ch][static_cast<std::size_t> (i)] = laneOf (y, ch);
         double modulation = modulationState[ch];
-        loop[ch] = delayLineStep (i, ch, draws[ch], modulation, depth);
+        loop[ch] = delayLineStep (delayBuffers[ch], settings, i, draws[ch], modulation);
         modulationState[ch] = modulation;
     }
     loopOutput = DoublePair{ loop[0], loop[1] };
@@ -193,63 +219,107 @@ void ChirpLowDS::processSample (V& sample, const int* draws) noexcept
     sample = y;
 }
 
-template <typename V>
-void ChirpLowDS::processRun (V* samples, const int* draws, int drawStride, int count) noexcept
+template <typename V, std::size_t N>
+void ChirpLowDS::processRuns (const std::array<ChirpLowDS*, N>& loops, const std::array<V*, N>& samples, const std::array<const int*, N>& draws, int drawStride, int count) noexcept
 {
-    // Valid while count ≤ blockLimit(): every delay-line position that the echoes and the
-    // modulated read touch lies behind the block, so the loop outputs of the whole block are known
-    // before its outputs exist. The block then runs in three passes, each a long stretch of
-    // independent work: input filters and delay-line reads; the cascade; the anti-image filter
-    // and the delay-line writes.
-    const int start = writeIndex & delayMask;
-    const int depth = std::clamp (modulationDepth, 0, maxModulationDepth);
-    std::array<V, maxBlockLength> decimated;
-    std::array<bool, maxBlockLength> carries;
-    int numDecimated = 0;
+    // Valid while count ≤ blockLimit() of every loop: every delay-line position that the echoes
+    // and the modulated read touch lies behind the block, so the loop outputs of the whole block
+    // are known before its outputs exist. The block then runs in passes, each a stretch of
+    // independent or singly recursive work: delay-line reads, loop input, high-pass, anti-alias
+    // filter, cascade, anti-image filter, delay-line writes. The recursive passes step all loops
+    // in one pass, so that their recursions overlap.
+    constexpr auto indices = std::make_index_sequence<N>();
+    std::array<int, N> starts;
+    for (std::size_t k = 0; k < N; ++k)
     {
-        ChirpHP::Lanes<V> hp (highPass);
-        TenthOrderLowpass::Lanes<V> down (downFilter);
-        V loop = loadLanes<V> (loopOutput);
-        double modulation[2] = { modulationState[0], modulationState[1] };
-        const double gain = static_cast<double> (decimation);
-        int counter = sampleCounter;
+        ChirpLowDS& loop = *loops[k];
+        V* x = samples[k];
+        const int start = loop.writeIndex & delayMask;
+        starts[k] = start;
+        const DelayLineSettings settings = delayLineSettings (loop);
+
+        // The loop output read at sample n feeds the input of sample n + 1.
+        V previous = loadLanes<V> (loop.loopOutput);
+        double modulation[2] = { loop.modulationState[0], loop.modulationState[1] };
+        const double gain = static_cast<double> (loop.decimation);
         for (int n = 0; n < count; ++n)
         {
-            V v = (samples[n] - loopFeedback * loop) * gain;
-            v = hp.step (v);
-            counter &= decimationMask;
-            v = down.step (v);
-            carries[static_cast<std::size_t> (n)] = counter == 0;
-            if (counter == 0)
-                decimated[static_cast<std::size_t> (numDecimated++)] = v;
-            counter += 1;
-
             const int i = (start + n) & delayMask;
-            const int* draw = draws + n * drawStride;
+            const int* draw = draws[k] + n * drawStride;
+            V next;
             if constexpr (std::is_same_v<V, double>)
-                loop = delayLineStep (i, 0, draw[0], modulation[0], depth);
+                next = delayLineStep (loop.delayBuffers[0], settings, i, draw[0], modulation[0]);
             else
-                loop = V{ delayLineStep (i, 0, draw[0], modulation[0], depth), delayLineStep (i, 1, draw[1], modulation[1], depth) };
+            {
+                const double left = delayLineStep (loop.delayBuffers[0], settings, i, draw[0], modulation[0]);
+                next = V{ left, delayLineStep (loop.delayBuffers[1], settings, i, draw[1], modulation[1]) };
+            }
+            x[n] = (x[n] - loop.loopFeedback * previous) * gain;
+            previous = next;
         }
-        storeLanes (loop, loopOutput);
-        modulationState = DoublePair{ modulation[0], modulation[1] };
-        sampleCounter = counter;
+        storeLanes (previous, loop.loopOutput);
+        loop.modulationState = DoublePair{ modulation[0], modulation[1] };
     }
 
-    cascadeBlock (decimated.data(), numDecimated);
-
-    TenthOrderLowpass::Lanes<V> up (upFilter);
-    int next = 0;
-    for (int n = 0; n < count; ++n)
     {
-        const V v = carries[static_cast<std::size_t> (n)] ? decimated[static_cast<std::size_t> (next++)] : V{};
-        const V y = up.step (v);
-        const auto i = static_cast<std::size_t> ((start + n) & delayMask);
-        for (std::size_t ch = 0; ch < channelsOf<V>; ++ch)
-            delayBuffers[ch][i] = laneOf (y, ch);
-        samples[n] = y;
+        std::array<ChirpHP*, N> highPasses;
+        std::array<TenthOrderLowpass*, N> downFilters;
+        for (std::size_t k = 0; k < N; ++k)
+        {
+            highPasses[k] = &loops[k]->highPass;
+            downFilters[k] = &loops[k]->downFilter;
+        }
+        auto hp = lanesOf<ChirpHP::Lanes<V>> (highPasses, indices);
+        auto down = lanesOf<TenthOrderLowpass::BlockLanes<V>> (downFilters, indices);
+        for (int n = 0; n < count; ++n)
+            for (std::size_t k = 0; k < N; ++k)
+                samples[k][n] = down[k].step (n, hp[k].step (samples[k][n]));
+        for (auto& filter : down)
+            filter.nextChunk (count);
     }
-    writeIndex = ((start + count - 1) & delayMask) + 1;
+
+    for (std::size_t k = 0; k < N; ++k)
+    {
+        // One sample in `decimation` enters the cascade, the others become zeros.
+        ChirpLowDS& loop = *loops[k];
+        V* x = samples[k];
+        std::array<V, maxBlockLength> decimated;
+        int numDecimated = 0;
+        const int phase = loop.sampleCounter & loop.decimationMask;
+        const int first = (loop.decimation - phase) & loop.decimationMask;
+        for (int n = first; n < count; n += loop.decimation)
+            decimated[static_cast<std::size_t> (numDecimated++)] = x[n];
+        loop.sampleCounter = ((phase + count - 1) & loop.decimationMask) + 1;
+        loop.cascadeBlock (decimated.data(), numDecimated);
+        for (int n = 0; n < count; ++n)
+            x[n] = V{};
+        for (int d = 0; d < numDecimated; ++d)
+            x[first + d * loop.decimation] = decimated[static_cast<std::size_t> (d)];
+    }
+
+    {
+        std::array<TenthOrderLowpass*, N> upFilters;
+        for (std::size_t k = 0; k < N; ++k)
+            upFilters[k] = &loops[k]->upFilter;
+        auto up = lanesOf<TenthOrderLowpass::BlockLanes<V>> (upFilters, indices);
+        for (int n = 0; n < count; ++n)
+            for (std::size_t k = 0; k < N; ++k)
+                samples[k][n] = up[k].step (n, samples[k][n]);
+        for (auto& filter : up)
+            filter.nextChunk (count);
+    }
+
+    for (std::size_t k = 0; k < N; ++k)
+    {
+        ChirpLowDS& loop = *loops[k];
+        for (int n = 0; n < count; ++n)
+        {
+            const auto i = static_cast<std::size_t> ((starts[k] + n) & delayMask);
+            for (std::size_t ch = 0; ch < channelsOf<V>; ++ch)
+                loop.delayBuffers[ch][i] = laneOf (samples[k][n], ch);
+        }
+        loop.writeIndex = ((starts[k] + count - 1) & delayMask) + 1;
+    }
 }
 
 template <typename V>
@@ -294,10 +364,32 @@ void ChirpLowDS::processBlock (V* samples, const int* draws, int drawStride, int
             continue;
         }
         const int length = std::min (limit, count - done);
-        processRun (samples + done, draws + done * drawStride, drawStride, length);
+        processRuns<V, 1> ({ this }, { samples + done }, { draws + done * drawStride }, drawStride, length);
         done += length;
     }
 }
+
+template <typename V>
+void ChirpLowDS::processBlockPair (ChirpLowDS& first, V* firstSamples, const int* firstDraws, ChirpLowDS& second, V* secondSamples, const int* secondDraws, int drawStride, int count) noexcept
+{
+    const int limit = std::min (first.blockLimit(), second.blockLimit());
+    if (limit < 1)
+    {
+        first.processBlock (firstSamples, firstDraws, drawStride, count);
+        second.processBlock (secondSamples, secondDraws, drawStride, count);
+        return;
+    }
+    for (int done = 0; done < count;)
+    {
+        const int length = std::min (limit, count - done);
+        const int offset = done * drawStride;
+        processRuns<V, 2> ({ &first, &second }, { firstSamples + done, secondSamples + done }, { firstDraws + offset, secondDraws + offset }, drawStride, length);
+        done += length;
+    }
+}
+
+template void ChirpLowDS::processBlockPair<double> (ChirpLowDS&, double*, const int*, ChirpLowDS&, double*, const int*, int, int) noexcept;
+template void ChirpLowDS::processBlockPair<DoublePair> (ChirpLowDS&, DoublePair*, const int*, ChirpLowDS&, DoublePair*, const int*, int, int) noexcept;
 
 template void ChirpLowDS::processBlock<double> (double*, const int*, int, int) noexcept;
 template void ChirpLowDS::processBlock<DoublePair> (DoublePair*, const int*, int, int) noexcept;

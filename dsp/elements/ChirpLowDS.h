@@ -46,7 +46,7 @@ public:
     static constexpr int maxModulationDepth = 64;
     static constexpr int maxDelayLength = delayBufferLength - 2 - 2 * maxModulationDepth;
     /** The longest run processBlock handles in one pass. */
-    static constexpr int maxBlockLength = 128;
+    static constexpr int maxBlockLength = TenthOrderLowpass::BlockLanes<double>::chunk;
 
     /** The loop draws its modulation from `generator`, which must outlive it. */
     explicit ChirpLowDS (LcgRandom& generator) noexcept;
@@ -84,6 +84,11 @@ public:
     template <typename V>
     void processBlock (V* samples, const int* draws, int drawStride, int count) noexcept;
 
+    /** processBlock on two loops at once, with their recursions interleaved (faster than one
+        after the other; the same results). */
+    template <typename V>
+    static void processBlockPair (ChirpLowDS& first, V* firstSamples, const int* firstDraws, ChirpLowDS& second, V* secondSamples, const int* secondDraws, int drawStride, int count) noexcept;
+
     int numSections = 50;
     float chirpFrequency = 5500.0f;
     double allpassCoefficient = 0.6;
@@ -117,8 +122,9 @@ private:
         must be kept. */
     int blockLimit() const noexcept;
 
-    template <typename V>
-    void processRun (V* samples, const int* draws, int drawStride, int count) noexcept;
+    /** Runs of `count` ≤ blockLimit() samples through N loops. */
+    template <typename V, std::size_t N>
+    static void processRuns (const std::array<ChirpLowDS*, N>& loops, const std::array<V*, N>& samples, const std::array<const int*, N>& draws, int drawStride, int count) noexcept;
 
     template <typename V>
     void processSample (V& sample, const int* draws) noexcept;
@@ -130,10 +136,6 @@ private:
     /** The cascade on `count` decimated samples in place, as a wavefront. */
     template <typename V>
     void cascadeBlock (V* values, int count) noexcept;
-
-    /** Echo additions and the modulated read after the write at `index` of channel `ch`, with the
-        random value `draw` and the channel's modulation state; returns the new loop output. */
-    double delayLineStep (int index, std::size_t ch, int draw, double& modulation, int depth) noexcept;
 };
 
 } // namespace sarvane

@@ -3,6 +3,7 @@
 #include "CommonBase.h"
 #include "DoublePair.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -59,13 +60,19 @@ public:
         right = out[1];
     }
 
-    /** Filters `count` samples in place: channel one (V = double) or both channels (DoublePair). */
+    /** Filters `count` samples in place: channel one (V = double) or both channels (DoublePair),
+        with the same arithmetic as process (see BlockLanes). */
     template <typename V>
     void processBlock (V* samples, int count) noexcept
     {
-        Lanes<V> run (*this);
-        for (int n = 0; n < count; ++n)
-            samples[n] = run.step (samples[n]);
+        BlockLanes<V> run (*this);
+        for (int start = 0; start < count; start += BlockLanes<V>::chunk)
+        {
+            const int length = std::min (BlockLanes<V>::chunk, count - start);
+            for (int n = 0; n < length; ++n)
+                samples[start + n] = run.step (n, samples[start + n]);
+            run.nextChunk (length);
+        }
     }
 
     /** Loads a coefficient set; the histories stay. */
@@ -129,6 +136,70 @@ public:
         const std::array<double, 6> b; // copies: stores through the sample pointer cannot touch them
         const std::array<double, 10> c;
         std::array<V, 10> xs, ys;
+    };
+
+    /** Like Lanes, for runs of up to `chunk` samples: the histories are arrays along which the
+        samples run instead of being shifted, and the newest output stays in a register. Owners
+        may step several filters in one loop, so that their recursions overlap. Each chunk ends
+        with nextChunk, which also brings the histories where the destructor stores them from. */
+    template <typename V>
+    struct BlockLanes
+    {
+        static constexpr int chunk = 128;
+
+        explicit BlockLanes (TenthOrderLowpass& f) noexcept
+            : filter (f)
+            , b (f.b)
+            , c (f.c)
+        {
+            for (std::size_t k = 0; k < 10; ++k)
+            {
+                xs[9 - k] = loadLanes<V> (f.x[k]);
+                ys[9 - k] = loadLanes<V> (f.y[k]);
+            }
+            newest = ys[9];
+        }
+        ~BlockLanes()
+        {
+            for (std::size_t k = 0; k < 10; ++k)
+            {
+                storeLanes (xs[9 - k], filter.x[k]);
+                storeLanes (ys[9 - k], filter.y[k]);
+            }
+        }
+        BlockLanes (const BlockLanes&) = delete;
+        BlockLanes& operator= (const BlockLanes&) = delete;
+
+        /** Sample n (0 ≤ n < chunk) of the present chunk. */
+        V step (int n, V in) noexcept
+        {
+            const V* xp = xs.data() + n; // xp[9 − k] = x[n − 1 − k]
+            const V* yp = ys.data() + n;
+            const V forward = b[0] * (in + xp[0]) + b[1] * (xp[9] + xp[1]) + b[2] * (xp[8] + xp[2]) + b[3] * (xp[7] + xp[3]) + b[4] * (xp[6] + xp[4]) + b[5] * xp[5];
+            const V older = ((((c[9] * yp[0] + c[8] * yp[1]) + (c[7] * yp[2] + c[6] * yp[3])) + ((c[5] * yp[4] + c[4] * yp[5]) + (c[3] * yp[6] + c[2] * yp[7]))) + c[1] * yp[8]);
+            V out = (forward + older) + c[0] * newest;
+            out = (out + 1e-20) - 1e-20;
+            xs[static_cast<std::size_t> (10 + n)] = in;
+            ys[static_cast<std::size_t> (10 + n)] = out;
+            newest = out;
+            return out;
+        }
+
+        /** Moves on after a chunk of `length` samples. */
+        void nextChunk (int length) noexcept
+        {
+            for (std::size_t k = 0; k < 10; ++k)
+            {
+                xs[k] = xs[static_cast<std::size_t> (length) + k];
+                ys[k] = ys[static_cast<std::size_t> (length) + k];
+            }
+        }
+
+        TenthOrderLowpass& filter;
+        const std::array<double, 6> b;
+        const std::array<double, 10> c;
+        std::array<V, 10 + chunk> xs, ys; // xs[9 + n] = x[n − 1], ys likewise
+        V newest;
     };
 
 protected:

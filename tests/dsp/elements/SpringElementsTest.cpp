@@ -345,3 +345,15 @@ TEST (ChirpLowDS, BlocksMatchSampleBySampleExactly)
             EXPECT_EQ (randomA.state, randomB.state);
         }
 }
+
+// The loop's modulation forms (6k − 32766)/32767 as a double product rounded once to float; for
+// every k the draws can give, that is exactly the float division.
+TEST (ChirpLowDS, ModulationValueIsTheFloatQuotient)
+{
+    for (int k = 0; k <= 10922; ++k)
+    {
+        const float divided = static_cast<float> (6 * k - 32766) / 32767.0f;
+        const auto multiplied = static_cast<float> (static_cast<double> (6 * k - 32766) * (1.0 / 32767.0));
+        ASSERT_EQ (divided, multiplied) << k;
+    }
+}
