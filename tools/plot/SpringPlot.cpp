@@ -62,7 +62,8 @@ int main (int argc, char** argv)
     for (int n = 0; n < length; ++n)
         peak = std::max (peak, std::abs (wet[static_cast<std::size_t> (n)]));
     canvas.text (margin, 10, "SPRING IMPULSE RESPONSE, WET, 44.1 KHZ, FIRST SECOND", axis, 2);
-    canvas.line (margin, waveTop + waveHeight / 2, margin + width, waveTop + waveHeight / 2, { 215, 215, 215 });
+    const double middle = waveTop + 0.5 * waveHeight;
+    canvas.line (margin, middle, margin + width, middle, { 215, 215, 215 });
     for (int x = 0; x < width; ++x)
     {
         const int from = x * length / width, to = (x + 1) * length / width;
@@ -73,7 +74,7 @@ int main (int argc, char** argv)
             high = std::max (high, wet[static_cast<std::size_t> (n)]);
         }
         const double scale = 0.5 * waveHeight / peak;
-        canvas.line (margin + x, waveTop + waveHeight / 2 - high * scale, margin + x, waveTop + waveHeight / 2 - low * scale, trace);
+        canvas.line (margin + x, middle - high * scale, margin + x, middle - low * scale, trace);
     }
 
     // Spectrogram: Hann-windowed frames of 1024 samples every 128, 0 … 6 kHz.
