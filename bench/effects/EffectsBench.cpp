@@ -1,8 +1,9 @@
-// Speed of the effect blocks, as the processor runs them: stereo, 128-sample blocks. Each benchmark
+// Speed of the effect blocks, as the processor runs them: stereo (the spring also mono), 128-sample blocks. Each benchmark
 // iteration processes one second of audio, so the counter cpu_s_per_audio_s is the CPU time per
 // second of audio (the real-time load of one instance) and x_realtime its inverse.
 #include "effects/NoiseGate2.h"
 #include "effects/SarvaneLimiter.h"
+#include "effects/Spring.h"
 #include "effects/Tremolo.h"
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -127,9 +129,39 @@ void LimiterFallingLevel (benchmark::State& state)
     runSeconds (state, signal, [&] (float* l, float* r, int n)
                 { limiter.processStereo (l, r, n); });
 }
+/** The spring reverb switched on at a wet level of 0.5, as the processor prepares it. */
+std::unique_ptr<sarvane::Spring> preparedSpring (float rate)
+{
+    auto spring = std::make_unique<sarvane::Spring>();
+    spring->setSampleRate (rate);
+    spring->reset();
+    spring->setOn (1.0f);
+    spring->setAmount (0.5f);
+    return spring;
+}
+
+void SpringStereo (benchmark::State& state)
+{
+    const auto rate = static_cast<float> (state.range (0));
+    auto spring = preparedSpring (rate);
+    const TestSignal signal (rate, 0.5f);
+    runSeconds (state, signal, [&] (float* l, float* r, int n)
+                { spring->processStereo (l, r, n); });
+}
+
+void SpringMono (benchmark::State& state)
+{
+    const auto rate = static_cast<float> (state.range (0));
+    auto spring = preparedSpring (rate);
+    const TestSignal signal (rate, 0.5f);
+    runSeconds (state, signal, [&] (float* l, float*, int n)
+                { spring->processMono (l, n); });
+}
 } // namespace
 
 BENCHMARK (NoiseGate)->Arg (48000)->Unit (benchmark::kMillisecond);
 BENCHMARK (TremoloLocked)->Arg (48000)->Unit (benchmark::kMillisecond);
 BENCHMARK (Limiter)->Arg (44100)->Arg (48000)->Arg (192000)->Unit (benchmark::kMillisecond);
+BENCHMARK (SpringStereo)->Arg (44100)->Arg (48000)->Arg (96000)->Unit (benchmark::kMillisecond);
+BENCHMARK (SpringMono)->Arg (44100)->Arg (48000)->Arg (96000)->Unit (benchmark::kMillisecond);
 BENCHMARK (LimiterFallingLevel)->Arg (48000)->Arg (192000)->Unit (benchmark::kMillisecond);

@@ -38,4 +38,19 @@ inline void storeLanes (DoublePair v, double& channel0, double& channel1) noexce
     channel1 = v[1];
 }
 
+/** Channel 0 of a state pair for a double, the whole pair for a DoublePair: states kept as pairs
+    (lane = channel) serve the mono and the stereo steps alike. */
+template <typename V>
+inline V loadLanes (const DoublePair& state) noexcept
+{
+    if constexpr (std::is_same_v<V, double>)
+        return state[0];
+    else
+        return state;
+}
+
+/** Writes a double to channel 0 of a state pair, a pair to both channels. */
+inline void storeLanes (double v, DoublePair& state) noexcept { state[0] = v; }
+inline void storeLanes (DoublePair v, DoublePair& state) noexcept { state = v; }
+
 } // namespace sarvane

@@ -1,0 +1,413 @@
+#include "ChirpLowDS.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+#include <utility>
+
+namespace sarvane
+{
+
+namespace
+{
+constexpr int delayMask = ChirpLowDS::delayBufferLength - 1;
+
+template <typename V>
+constexpr std::size_t channelsOf = std::is_same_v<V, double> ? 1 : 2;
+
+template <typename V>
+inline double laneOf (V v, std::size_t ch) noexcept
+{
+    if constexpr (std::is_same_v<V, double>)
+        return v;
+    else
+        return v[ch];
+}
+
+/** Per-run state holders (Lanes, BlockLanes) of N filters, built in place. */
+template <typename Lanes, typename Filter, std::size_t N, std::size_t... I>
+std::array<Lanes, N> lanesOf (const std::array<Filter*, N>& filters, std::index_sequence<I...>) noexcept
+{
+    return { Lanes (*filters[I])... };
+}
+
+/** The delay line's settings for a run of samples. */
+struct DelayLineSettings
+{
+    int tap1, tap2, tap3, delayLength, depth;
+    double echoGain1, echoGain2, smoothing;
+};
+
+DelayLineSettings delayLineSettings (const ChirpLowDS& loop) noexcept
+{
+    return { loop.tap1, loop.tap2, loop.tap3, loop.delayLength, std::clamp (loop.modulationDepth, 0, ChirpLowDS::maxModulationDepth), loop.echoGain1, loop.echoGain2, loop.modulationSmoothing };
+}
+
+/** Echo additions and the modulated read just after the write at `index` into one channel's
+    delay line, with the random value `draw` and the channel's modulation state; returns the new
+    loop output. */
+inline double delayLineStep (std::array<double, ChirpLowDS::delayBufferLength>& buffer, const DelayLineSettings& d, int index, int draw, double& modulation) noexcept
+{
+    const int p1 = index - d.tap3;
+    const int p2 = p1 - d.tap1;
+    const int p3 = p2 - d.tap2;
+    buffer[static_cast<std::size_t> (p2 & delayMask)] += d.echoGain1 * buffer[static_cast<std::size_t> (p1 & delayMask)];
+    buffer[static_cast<std::size_t> (p3 & delayMask)] += d.echoGain2 * buffer[static_cast<std::size_t> (p2 & delayMask)];
+
+    // A roughly uniform value u = (6k − 32766)/32767 in [−1, 1], k = ⌊10923·draw/32768⌋, from the
+    // draw 0 … 32767, rounded to single precision, then smoothed by a one-pole. The quotient is
+    // formed in double precision and rounded once to float: that is the correctly rounded float
+    // quotient (what a float division gives), because n/32767 (|n| ≤ 32766, n ≠ 0) never lies
+    // within 2⁻⁴⁰ (relative) of a float rounding boundary while the double product is within
+    // 2⁻⁵², and it spares a division per sample and channel.
+    const int k = (10923 * draw) >> 15;
+    const auto u = static_cast<float> (static_cast<double> (6 * k - 32766) * (1.0 / 32767.0));
+    modulation = static_cast<double> (u) * (1.0 - d.smoothing) + d.smoothing * modulation;
+    const double bounded = std::clamp (modulation, -1.0, 1.0);
+    // At least delayLength behind the write position: never negative, so truncation is floor.
+    const double position = d.depth * bounded + static_cast<double> (d.delayLength + d.depth);
+    const int whole = static_cast<int> (position);
+    const double newer = buffer[static_cast<std::size_t> ((index - whole) & delayMask)];
+    const double older = buffer[static_cast<std::size_t> ((index - whole - 1) & delayMask)];
+    return newer + (older - newer) * (position - whole);
+}
+
+/** One first-order all-pass (a + z⁻¹)/(1 + a·z⁻¹): w = in − a·w₋₁, out = a·w + w₋₁. */
+template <typename V>
+inline V allpass (V in, double a, DoublePair& state) noexcept
+{
+    const V previous = loadLanes<V> (state);
+    const V w = in - a * previous;
+    storeLanes (w, state);
+    return a * w + previous;
+}
+} // namespace
+
+ChirpLowDS::ChirpLowDS (LcgRandom& generator) noexcept
+    : random (&generator)
+{
+    setDelayTime (delayTime);
+}
+
+void ChirpLowDS::setSampleRate (float rate) noexcept
+{
+    sampleRate = rate;
+    if (rate < 34050.0f)
+        decimation = 2;
+    else if (rate < 68000.0f)
+        decimation = 4;
+    else if (rate < 136000.0f)
+        decimation = 8;
+    else
+        decimation = 16;
+    decimationMask = decimation - 1;
+    downFilter.setSampleRate (rate);
+    upFilter.setSampleRate (rate);
+    highPass.setSampleRate (rate);
+    highPass.cutoff = 40.0f;
+    highPass.updateCoefficients();
+}
+
+void ChirpLowDS::setDelayTime (float seconds) noexcept
+{
+    delayTime = seconds;
+    // The cascade's delay at low frequencies, 2·numSections all-passes of (1 − a)/(1 + a) samples
+    // each at the decimated rate, in full-rate samples.
+    const double a = allpassCoefficient;
+    const int compensation = static_cast<int> ((1.0 - a) / (1.0 + a) * 2.0 * decimation * numSections);
+    const float length = seconds * sampleRate - static_cast<float> (compensation);
+    // Halves round up; lengths outside the delay line are limited to it.
+    const float rounded = std::floor (length + 0.5f);
+    delayLength = rounded >= static_cast<float> (maxDelayLength) ? maxDelayLength : (rounded > 0.0f ? static_cast<int> (rounded) : 0);
+    tap2 = static_cast<int> (std::clamp (halfPeriod * 2.0f * tapSpacing, 0.0f, static_cast<float> (maxDelayLength)));
+    tap1 = delayLength / 5;
+    tap3 = delayLength - tap1 - tap2;
+    for (auto& buffer : delayBuffers)
+        buffer.fill (0.0);
+}
+
+void ChirpLowDS::setChirpFrequency (float frequencyHz) noexcept
+{
+    if (!(frequencyHz > 0.0f) || !std::isfinite (frequencyHz))
+        return;
+    chirpFrequency = frequencyHz;
+    halfPeriod = sampleRate * 0.5f / frequencyHz;
+    roundedHalfPeriod = static_cast<int> (std::floor (std::min (halfPeriod, 1.0e9f) + 0.5f)) - 1;
+    setDelayTime (delayTime);
+}
+
+void ChirpLowDS::setNumSections (float sections) noexcept
+{
+    numSections = sections >= static_cast<float> (maxSections) ? maxSections : (sections > 0.0f ? static_cast<int> (sections) : 0);
+    setDelayTime (delayTime);
+}
+
+void ChirpLowDS::setAllpassCoefficient (double a) noexcept
+{
+    allpassCoefficient = std::isfinite (a) ? std::clamp (a, -0.999, 0.999) : 0.0;
+    setDelayTime (delayTime);
+}
+
+void ChirpLowDS::setTapSpacing (float spacing) noexcept
+{
+    tapSpacing = spacing;
+    setDelayTime (delayTime);
+}
+
+void ChirpLowDS::reset() noexcept
+{
+    sampleCounter = 0;
+    allpassStates = {};
+    loopOutput = DoublePair{};
+    for (auto& buffer : delayBuffers)
+        buffer.fill (0.0);
+    writeIndex = 0;
+    modulationState = DoublePair{};
+    downFilter.reset();
+    upFilter.reset();
+    highPass.reset();
+}
+
+int ChirpLowDS::blockLimit() const noexcept
+{
+    return std::max (0, std::min ({ tap3, delayLength, maxBlockLength }));
+}
+
+template <typename V>
+V ChirpLowDS::cascade (V v) noexcept
+{
+    const double a = allpassCoefficient;
+    for (std::size_t k = 0; k < static_cast<std::size_t> (2 * numSections); ++k)
+        v = allpass (v, a, allpassStates[k]);
+    return v;
+}
+
+template <typename V>
+void ChirpLowDS::processSample (V& sample, const int* draws) noexcept
+{
+    V v = (sample - loopFeedback * loadLanes<V> (loopOutput)) * static_cast<double> (decimation);
+    {
+        ChirpHP::Lanes<V> hp (highPass);
+        v = hp.step (v);
+    }
+    sampleCounter &= decimationMask;
+    {
+        TenthOrderLowpass::Lanes<V> down (downFilter);
+        v = down.step (v);
+    }
+    v = sampleCounter != 0 ? V{} : cascade (v);
+    sampleCounter += 1;
+    V y;
+    {
+        TenthOrderLowpass::Lanes<V> up (upFilter);
+        y = up.step (v);
+    }
+
+    const int i = writeIndex & delayMask;
+    writeIndex = i;
+    const DelayLineSettings settings = delayLineSettings (*this);
+    double loop[2] = { loopOutput[0], loopOutput[1] };
+    for (std::size_t ch = 0; ch < channelsOf<V>; ++ch)
+    {
+        delayBuffers[ch][static_cast<std::size_t> (i)] = laneOf (y, ch);
+        double modulation = modulationState[ch];
+        loop[ch] = delayLineStep (delayBuffers[ch], settings, i, draws[ch], modulation);
+        modulationState[ch] = modulation;
+    }
+    loopOutput = DoublePair{ loop[0], loop[1] };
+    writeIndex += 1;
+    sample = y;
+}
+
+template <typename V, std::size_t N>
+void ChirpLowDS::processRuns (const std::array<ChirpLowDS*, N>& loops, const std::array<V*, N>& samples, const std::array<const int*, N>& draws, int drawStride, int count) noexcept
+{
+    // Valid while count ≤ blockLimit() of every loop: every delay-line position that the echoes
+    // and the modulated read touch lies behind the block, so the loop outputs of the whole block
+    // are known before its outputs exist. The block then runs in passes, each a stretch of
+    // independent or singly recursive work: delay-line reads, loop input, high-pass, anti-alias
+    // filter, cascade, anti-image filter, delay-line writes. The recursive passes step all loops
+    // in one pass, so that their recursions overlap.
+    constexpr auto indices = std::make_index_sequence<N>();
+    std::array<int, N> starts;
+    for (std::size_t k = 0; k < N; ++k)
+    {
+        ChirpLowDS& loop = *loops[k];
+        V* x = samples[k];
+        const int start = loop.writeIndex & delayMask;
+        starts[k] = start;
+        const DelayLineSettings settings = delayLineSettings (loop);
+
+        // The loop output read at sample n feeds the input of sample n + 1.
+        V previous = loadLanes<V> (loop.loopOutput);
+        double modulation[2] = { loop.modulationState[0], loop.modulationState[1] };
+        const double gain = static_cast<double> (loop.decimation);
+        for (int n = 0; n < count; ++n)
+        {
+            const int i = (start + n) & delayMask;
+            const int* draw = draws[k] + n * drawStride;
+            V next;
+            if constexpr (std::is_same_v<V, double>)
+                next = delayLineStep (loop.delayBuffers[0], settings, i, draw[0], modulation[0]);
+            else
+            {
+                const double left = delayLineStep (loop.delayBuffers[0], settings, i, draw[0], modulation[0]);
+                next = V{ left, delayLineStep (loop.delayBuffers[1], settings, i, draw[1], modulation[1]) };
+            }
+            x[n] = (x[n] - loop.loopFeedback * previous) * gain;
+            previous = next;
+        }
+        storeLanes (previous, loop.loopOutput);
+        loop.modulationState = DoublePair{ modulation[0], modulation[1] };
+    }
+
+    {
+        std::array<ChirpHP*, N> highPasses;
+        std::array<TenthOrderLowpass*, N> downFilters;
+        for (std::size_t k = 0; k < N; ++k)
+        {
+            highPasses[k] = &loops[k]->highPass;
+            downFilters[k] = &loops[k]->downFilter;
+        }
+        auto hp = lanesOf<ChirpHP::Lanes<V>> (highPasses, indices);
+        auto down = lanesOf<TenthOrderLowpass::BlockLanes<V>> (downFilters, indices);
+        for (int n = 0; n < count; ++n)
+            for (std::size_t k = 0; k < N; ++k)
+                samples[k][n] = down[k].step (n, hp[k].step (samples[k][n]));
+        for (auto& filter : down)
+            filter.nextChunk (count);
+    }
+
+    for (std::size_t k = 0; k < N; ++k)
+    {
+        // One sample in `decimation` enters the cascade, the others become zeros.
+        ChirpLowDS& loop = *loops[k];
+        V* x = samples[k];
+        std::array<V, maxBlockLength> decimated;
+        int numDecimated = 0;
+        const int phase = loop.sampleCounter & loop.decimationMask;
+        const int first = (loop.decimation - phase) & loop.decimationMask;
+        for (int n = first; n < count; n += loop.decimation)
+            decimated[static_cast<std::size_t> (numDecimated++)] = x[n];
+        loop.sampleCounter = ((phase + count - 1) & loop.decimationMask) + 1;
+        loop.cascadeBlock (decimated.data(), numDecimated);
+        for (int n = 0; n < count; ++n)
+            x[n] = V{};
+        for (int d = 0; d < numDecimated; ++d)
+            x[first + d * loop.decimation] = decimated[static_cast<std::size_t> (d)];
+    }
+
+    {
+        std::array<TenthOrderLowpass*, N> upFilters;
+        for (std::size_t k = 0; k < N; ++k)
+            upFilters[k] = &loops[k]->upFilter;
+        auto up = lanesOf<TenthOrderLowpass::BlockLanes<V>> (upFilters, indices);
+        for (int n = 0; n < count; ++n)
+            for (std::size_t k = 0; k < N; ++k)
+                samples[k][n] = up[k].step (n, samples[k][n]);
+        for (auto& filter : up)
+            filter.nextChunk (count);
+    }
+
+    for (std::size_t k = 0; k < N; ++k)
+    {
+        ChirpLowDS& loop = *loops[k];
+        for (int n = 0; n < count; ++n)
+        {
+            const auto i = static_cast<std::size_t> ((starts[k] + n) & delayMask);
+            for (std::size_t ch = 0; ch < channelsOf<V>; ++ch)
+                loop.delayBuffers[ch][i] = laneOf (samples[k][n], ch);
+        }
+        loop.writeIndex = ((starts[k] + count - 1) & delayMask) + 1;
+    }
+}
+
+template <typename V>
+void ChirpLowDS::cascadeBlock (V* values, int count) noexcept
+{
+    // A wavefront through the sections: at step t, section s takes sample t − s, so all sections
+    // of a step are independent, and each all-pass still sees its samples in order.
+    // pipe[s] holds the value waiting to enter section s.
+    const int sections = numSections;
+    if (sections == 0 || count == 0)
+        return;
+    const double a = allpassCoefficient;
+    std::array<V, maxSections + 1> pipe;
+    for (int t = 0; t < count + sections - 1; ++t)
+    {
+        if (t < count)
+            pipe[0] = values[t];
+        const int high = std::min (sections - 1, t);
+        const int low = std::max (0, t - count + 1);
+        for (int s = high; s >= low; --s)
+        {
+            const auto k = static_cast<std::size_t> (2 * s);
+            const V first = allpass (pipe[static_cast<std::size_t> (s)], a, allpassStates[k]);
+            pipe[static_cast<std::size_t> (s + 1)] = allpass (first, a, allpassStates[k + 1]);
+        }
+        if (t >= sections - 1)
+            values[t - sections + 1] = pipe[static_cast<std::size_t> (sections)];
+    }
+}
+
+template <typename V>
+void ChirpLowDS::processBlock (V* samples, const int* draws, int drawStride, int count) noexcept
+{
+    const int limit = blockLimit();
+    int done = 0;
+    while (done < count)
+    {
+        if (limit < 1)
+        {
+            processSample (samples[done], draws + done * drawStride);
+            ++done;
+            continue;
+        }
+        const int length = std::min (limit, count - done);
+        processRuns<V, 1> ({ this }, { samples + done }, { draws + done * drawStride }, drawStride, length);
+        done += length;
+    }
+}
+
+template <typename V>
+void ChirpLowDS::processBlockPair (ChirpLowDS& first, V* firstSamples, const int* firstDraws, ChirpLowDS& second, V* secondSamples, const int* secondDraws, int drawStride, int count) noexcept
+{
+    const int limit = std::min (first.blockLimit(), second.blockLimit());
+    if (limit < 1)
+    {
+        first.processBlock (firstSamples, firstDraws, drawStride, count);
+        second.processBlock (secondSamples, secondDraws, drawStride, count);
+        return;
+    }
+    for (int done = 0; done < count;)
+    {
+        const int length = std::min (limit, count - done);
+        const int offset = done * drawStride;
+        processRuns<V, 2> ({ &first, &second }, { firstSamples + done, secondSamples + done }, { firstDraws + offset, secondDraws + offset }, drawStride, length);
+        done += length;
+    }
+}
+
+template void ChirpLowDS::processBlockPair<double> (ChirpLowDS&, double*, const int*, ChirpLowDS&, double*, const int*, int, int) noexcept;
+template void ChirpLowDS::processBlockPair<DoublePair> (ChirpLowDS&, DoublePair*, const int*, ChirpLowDS&, DoublePair*, const int*, int, int) noexcept;
+
+template void ChirpLowDS::processBlock<double> (double*, const int*, int, int) noexcept;
+template void ChirpLowDS::processBlock<DoublePair> (DoublePair*, const int*, int, int) noexcept;
+
+void ChirpLowDS::process (double& sample) noexcept
+{
+    const int draws[1] = { random->next() };
+    processSample (sample, draws);
+}
+
+void ChirpLowDS::processStereo (double& left, double& right) noexcept
+{
+    const int first = random->next();
+    const int draws[2] = { first, random->next() };
+    DoublePair both{ left, right };
+    processSample (both, draws);
+    left = both[0];
+    right = both[1];
+}
+
+} // namespace sarvane

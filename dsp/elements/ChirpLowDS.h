@@ -1,0 +1,141 @@
+#pragma once
+
+#include "ChirpDownSampleFilter.h"
+#include "ChirpHP.h"
+#include "CommonBase.h"
+#include "DoublePair.h"
+#include "LcgRandom.h"
+
+#include <array>
+
+namespace sarvane
+{
+
+/** The dispersive loop of one spring.
+
+    Per sample: the input plus the fed-back loop output, times the decimation factor D, passes a
+    40 Hz high-pass and the anti-alias filter; one sample in D enters a cascade of `numSections`
+    sections of two first-order all-passes (a + z⁻¹)/(1 + a·z⁻¹) at the decimated rate (about
+    11 kHz, which puts their frequency-dependent delay, the spring's chirp, into the audible low
+    band), the others are replaced by zeros, and the anti-image filter restores the full rate (the
+    factor D makes up the level of the stuffed zeros). That is the element's output; it also
+    enters a circular delay line of 16384 samples, in which two echoes are added along the line
+    (gains echoGain1, echoGain2 at the tap spacings tap1, tap2, tap3), and which is read back
+    `delayLength` … `delayLength` + 2·`modulationDepth` samples behind the write position, with
+    linear interpolation, at a position wandering with smoothed random numbers. The value read
+    is fed back, times −`loopFeedback`, to the next input.
+
+    The delay length is the loop time minus the cascade's low-frequency group delay, so that the
+    round trip of a low tone is `delayTime`. setDelayTime clears the delay line: changes of the
+    loop's geometry restart it.
+
+    States are pairs (lane = channel). process runs channel one and processStereo both channels
+    with shared counters, drawing the modulation's random numbers from the generator given at
+    construction (channel one before channel two). processBlock runs a block with random numbers
+    drawn beforehand by the owner, so that several loops sharing one generator keep their per-sample
+    order of draws; it gives bit for bit what the per-sample calls give.
+
+    Threads: audio thread, or the owner's preparation. Not thread-safe; copies share the generator. */
+class ChirpLowDS final : public CommonBase
+{
+public:
+    static constexpr int maxSections = 55;
+    static constexpr int delayBufferLength = 16384;
+    /** The delay length is limited so that the modulated read, up to this depth, stays inside the
+        delay line (which happens only above about 240 kHz with the reverb's settings). */
+    static constexpr int maxModulationDepth = 64;
+    static constexpr int maxDelayLength = delayBufferLength - 2 - 2 * maxModulationDepth;
+    /** The longest run processBlock handles in one pass. */
+    static constexpr int maxBlockLength = TenthOrderLowpass::BlockLanes<double>::chunk;
+
+    /** The loop draws its modulation from `generator`, which must outlive it. */
+    explicit ChirpLowDS (LcgRandom& generator) noexcept;
+
+    /** Stores the rate and sets the decimation (2 below 34050 Hz, 4 below 68000, 8 below 136000,
+        else 16), the filters' rate and the 40 Hz high-pass. The delay length follows with the
+        owner's next setDelayTime. */
+    void setSampleRate (float rate) noexcept override;
+
+    /** Loop time in seconds; recomputes the delay length and taps and clears the delay line. */
+    void setDelayTime (float seconds) noexcept;
+
+    /** Stores f, sets halfPeriod = fs/(2f) and recomputes the taps (setDelayTime). A frequency that
+        is not a positive number is ignored. */
+    void setChirpFrequency (float frequencyHz) noexcept;
+
+    /** The integer part of `sections`, limited to 0 … 55, then setDelayTime. */
+    void setNumSections (float sections) noexcept;
+
+    /** The all-pass coefficient a (limited to ±0.999, where the cascade stays stable), then
+        setDelayTime. */
+    void setAllpassCoefficient (double a) noexcept;
+
+    /** Scales tap2 (the second echo spacing) relative to the chirp period, then setDelayTime. */
+    void setTapSpacing (float spacing) noexcept;
+
+    /** Clears counters, all-pass states, loop outputs, the delay line, the modulation and filters. */
+    void reset() noexcept override;
+
+    void process (double& sample) noexcept override;
+    void processStereo (double& left, double& right) noexcept;
+
+    /** `count` samples in place, channel one (V = double) or both (DoublePair), with the random
+        values draws[n·drawStride] (channel one) and draws[n·drawStride + 1] (channel two). */
+    template <typename V>
+    void processBlock (V* samples, const int* draws, int drawStride, int count) noexcept;
+
+    /** processBlock on two loops at once, with their recursions interleaved (faster than one
+        after the other; the same results). */
+    template <typename V>
+    static void processBlockPair (ChirpLowDS& first, V* firstSamples, const int* firstDraws, ChirpLowDS& second, V* secondSamples, const int* secondDraws, int drawStride, int count) noexcept;
+
+    int numSections = 50;
+    float chirpFrequency = 5500.0f;
+    double allpassCoefficient = 0.6;
+    float halfPeriod = 5.0f;   ///< sampleRate / (2·chirpFrequency)
+    int roundedHalfPeriod = 0; ///< round(halfPeriod) − 1
+    std::array<DoublePair, 2 * maxSections> allpassStates{};
+    ChirpDownSampleFilter downFilter, upFilter;
+    int sampleCounter = 0;
+    int decimation = 4;
+    int decimationMask = 3;
+    float delayTime = 0.056f;
+    int delayLength = 0;
+    int tap1 = 0, tap2 = 0, tap3 = 0;
+    float tapSpacing = 0.5f;
+    double echoGain2 = 0.1;
+    double echoGain1 = 0.1;
+    int modulationDepth = 4; ///< samples; limited to 0 … maxModulationDepth when used
+    DoublePair loopOutput{};
+    double loopFeedback = -0.64;
+    std::array<std::array<double, delayBufferLength>, 2> delayBuffers{};
+    int writeIndex = 0;
+    DoublePair modulationState{};
+    double modulationSmoothing = 0.93;
+    ChirpHP highPass;
+
+private:
+    LcgRandom* random;
+
+    /** The longest block whose delay-line reads and echo taps all reach behind the block, so that
+        its outputs can be written after the loop outputs are read; 0 when the per-sample order
+        must be kept. */
+    int blockLimit() const noexcept;
+
+    /** Runs of `count` ≤ blockLimit() samples through N loops. */
+    template <typename V, std::size_t N>
+    static void processRuns (const std::array<ChirpLowDS*, N>& loops, const std::array<V*, N>& samples, const std::array<const int*, N>& draws, int drawStride, int count) noexcept;
+
+    template <typename V>
+    void processSample (V& sample, const int* draws) noexcept;
+
+    /** The cascade on one sample, section after section. */
+    template <typename V>
+    V cascade (V v) noexcept;
+
+    /** The cascade on `count` decimated samples in place, as a wavefront. */
+    template <typename V>
+    void cascadeBlock (V* values, int count) noexcept;
+};
+
+} // namespace sarvane
