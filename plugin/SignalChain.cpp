@@ -15,7 +15,7 @@ GateSettings gateSettings (const LiveValues& live) noexcept
 
 EffectSettings effectSettings (const LiveValues& live) noexcept
 {
-    return { live[param::fxOn], live[param::fxSync], live[param::fxSpeed], live[param::fxDepth] };
+    return { live[param::fxOn], live[param::fxSync], live[param::fxSpeed], live[param::fxDepth], live[param::fxReverb] };
 }
 
 AmpSettings ampSettings (const LiveValues& live) noexcept
@@ -54,6 +54,7 @@ void SignalChain::prepare (double sampleRate, int maxBlock, std::optional<float>
         lastTempo = *hostTempo;
         tremolo.setTempo (lastTempo);
     }
+    spring.setSampleRate (rate);
     limiter.setSampleRate (rate);
     output.prepare (sampleRate, maxBlock);
     applyAllSettings (live);
@@ -90,6 +91,10 @@ void SignalChain::applyAllSettings (const LiveValues& live)
     tremolo.setSpeed (effectsApplied.speed);
     tremolo.setDepth (effectsApplied.depth);
 
+    spring.reset();
+    spring.setOn (effectsApplied.on);
+    spring.setAmount (effectsApplied.reverb);
+
     output.reset (live[param::outputVol]);
 
     limiterApplied = live[param::limiterOn];
@@ -113,13 +118,18 @@ void SignalChain::applyGateChanges (const GateSettings& now) noexcept
 void SignalChain::applyEffectChanges (const EffectSettings& now) noexcept
 {
     if (now.on != effectsApplied.on)
+    {
         tremolo.setOn (now.on);
+        spring.setOn (now.on);
+    }
     if (now.sync != effectsApplied.sync)
         tremolo.setSync (now.sync);
     if (now.speed != effectsApplied.speed)
         tremolo.setSpeed (now.speed);
     if (now.depth != effectsApplied.depth)
         tremolo.setDepth (now.depth);
+    if (now.reverb != effectsApplied.reverb)
+        spring.setAmount (now.reverb);
     effectsApplied = now;
 }
 
@@ -201,6 +211,11 @@ void SignalChain::processChunk (AudioChunk& chunk, InputBus bus, const LiveValue
         tremolo.processStereo (chunk.left, chunk.right, n);
     else
         tremolo.processMono (chunk.left, n);
+
+    if (chunk.isStereo())
+        spring.processStereo (chunk.left, chunk.right, n);
+    else
+        spring.processMono (chunk.left, n);
 
     cabinet.process (chunk, live);
     userIr.process (chunk);

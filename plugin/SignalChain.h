@@ -10,6 +10,7 @@
 
 #include <effects/NoiseGate2.h>
 #include <effects/SarvaneLimiter.h>
+#include <effects/Spring.h>
 #include <effects/Tremolo.h>
 
 #include <optional>
@@ -27,19 +28,20 @@ struct GateSettings
 };
 
 /** The effect section's parameters: "fxOn" (tremolo and spring reverb), "fxSync", "fxSpeed",
-    "fxDepth". */
+    "fxDepth" (tremolo), "fxReverb" (the spring's wet level). */
 struct EffectSettings
 {
     float on = 0.0f;
     float sync = 0.0f;
     float speed = 0.0f;
     float depth = 0.0f;
+    float reverb = 0.0f;
 };
 
 /** The processing modules in chain order, and the values each last applied:
 
         power switch → input section → noise gate → × 2 → amplifier stage → tremolo
-        → cabinet → user impulse response → output section → limiter
+        → spring reverb → cabinet → user impulse response → output section → limiter
 
     At the start of every block the chain reads the live parameter values and hands each module
     only what changed. A host block longer than capacity() runs in pieces.
@@ -88,6 +90,7 @@ private:
     Tremolo tremolo;
     EffectSettings effectsApplied;
     float lastTempo = 120.0f; ///< the host tempo last handed to the tremolo
+    Spring spring;
     CabinetSection cabinet;
     UserImpulseResponse userIr;
     OutputSection output;

@@ -3,6 +3,8 @@
 #include <ProcessorHarness.h>
 #include <TestSignals.h>
 
+#include <effects/Spring.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -163,6 +165,7 @@ TEST (EffectsInChain, GateTremoloAndLimiterRespondToTheirParameters)
         ProcessorHarness h (1, 1);
         h.neutralChain();
         h.set (param::fxOn, 1.0f);
+        h.set (param::fxReverb, 0.0f);
         h.set (param::fxDepth, 1.0f);
         h.set (param::fxSpeed, 0.5f); // 5 Hz
         h.prepare (rate, block);
@@ -238,6 +241,7 @@ TEST (EffectsInChain, TremoloFollowsTheHostTempoAndKeepsItWithoutAPlayHead)
     ProcessorHarness h (1, 1);
     h.neutralChain();
     h.set (param::fxOn, 1.0f);
+    h.set (param::fxReverb, 0.0f); // the tremolo alone
     h.set (param::fxDepth, 1.0f);
     h.set (param::fxSync, 1.0f);
     h.set (param::fxSpeed, 6.5f / 17.0f); // "1/4": a period of two beats, dipping twice
@@ -254,4 +258,55 @@ TEST (EffectsInChain, TremoloFollowsTheHostTempoAndKeepsItWithoutAPlayHead)
     std::vector<std::vector<float>> more{ constant (3 * 44100, 0.25f) };
     h.processInBlocks (more, 441);
     EXPECT_NEAR (dipSpacing (more[0], 0), 44100, 2);
+}
+
+TEST (EffectsInChain, TheSpringReverbFollowsFxOnAndFxReverb)
+{
+    // The chain with the effect section alone (tremolo at depth 0) against a stand-alone spring fed
+    // the same signal: the chain applies "fxOn" and "fxReverb", including a change mid-stream.
+    const double rate = 44100.0;
+    const int block = 300;
+    ProcessorHarness h (1, 1);
+    h.neutralChain();
+    h.set (param::limiterOn, 0.0f);
+    h.set (param::fxOn, 1.0f);
+    h.set (param::fxDepth, 0.0f);
+    h.set (param::fxReverb, 0.6f);
+    h.prepare (rate, block);
+
+    auto reference = std::make_unique<Spring>();
+    reference->setSampleRate (static_cast<float> (rate));
+    reference->reset();
+    reference->setOn (1.0f);
+    reference->setAmount (0.6f);
+
+    const auto input = sine (30000, 330.0, rate, 0.3);
+    std::vector<std::vector<float>> chain{ input };
+    auto expected = input;
+    for (int start = 0; start < 30000; start += block)
+    {
+        if (start == 15000)
+        {
+            h.processor->setParameter (param::fxReverb, 0.2f);
+            reference->setAmount (0.2f);
+        }
+        std::vector<std::vector<float>> piece{ std::vector<float> (chain[0].begin() + start, chain[0].begin() + start + block) };
+        h.process (piece);
+        std::copy (piece[0].begin(), piece[0].end(), chain[0].begin() + start);
+        reference->processMono (expected.data() + start, block);
+    }
+    float wet = 0.0f;
+    for (size_t n = 0; n < input.size(); ++n)
+    {
+        ASSERT_NEAR (chain[0][n], expected[n], 1e-6f) << n;
+        wet = std::max (wet, std::abs (expected[n] - input[n]));
+    }
+    EXPECT_GT (wet, 0.01f); // the reference did add a reverb
+
+    // "fxOn" off: the signal passes untouched.
+    h.set (param::fxOn, 0.0f);
+    std::vector<std::vector<float>> dry{ input };
+    h.processInBlocks (dry, block);
+    for (size_t n = 0; n < input.size(); ++n)
+        ASSERT_EQ (dry[0][n], input[n]) << n;
 }

@@ -2,6 +2,7 @@
 // non-finite input sample does not poison the chain.
 #include <AllocationCounter.h>
 #include <ProcessorHarness.h>
+#include <WavBytes.h>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,10 @@ void fill (juce::AudioBuffer<float>& buffer, int start)
 
 TEST (RealTimeSafety, ProcessBlockAllocatesNothingThroughSwitchesAndChanges)
 {
+    const TempFile stereoIR (wavBytes (WavHeader().channels (2).rate (44100), pcm16 ({ 30000, 20000, -4000, 8000, 1000, -500 })));
     ProcessorHarness h (2, 2);
+    h.processor->programs().setCurrentIrPath (stereoIR.path());
+    h.set (param::autoResample, 1.0f);
     h.set (param::inChannel, 1.0f);
     h.set (param::gateOn, 1.0f);
     h.set (param::gateThr, 0.2f);
@@ -62,9 +66,20 @@ TEST (RealTimeSafety, ProcessBlockAllocatesNothingThroughSwitchesAndChanges)
         { param::bypass, 0.0f },
         { param::bypass, 1.0f },
         { param::ampMaster, 0.1f },
+        { param::fxReverb, 0.8f },
+        { param::fxOn, 0.0f },
+        { param::fxOn, 1.0f },
+        { param::micType1, 0.9f },
+        { param::cabOn1, 0.0f },
+        { param::cabOn2, 0.0f },
+        { param::cabOn1, 1.0f },
+        { param::autoResample, 0.0f },
     };
 
-    const auto before = allocationsOnThisThread();
+    // Only the audio thread's calls are counted: the timer between blocks (the message thread's
+    // job, here on the same thread) rebuilds the cabinet and reloads the impulse response, and the
+    // next blocks take what it published.
+    std::uint64_t audioAllocations = 0;
     int start = 20 * 256;
     for (const auto& [index, value] : changes)
     {
@@ -72,10 +87,14 @@ TEST (RealTimeSafety, ProcessBlockAllocatesNothingThroughSwitchesAndChanges)
         for (int b = 0; b < 3; ++b, start += 256)
         {
             fill (buffer, start);
+            const auto before = allocationsOnThisThread();
             h.processor->processBlock (buffer, midi);
+            audioAllocations += allocationsOnThisThread() - before;
+            h.processor->timerCallback();
         }
     }
-    EXPECT_EQ (allocationsOnThisThread() - before, 0u);
+    EXPECT_EQ (audioAllocations, 0u);
+    EXPECT_EQ (h.processor->userImpulseResponseStatus(), UserImpulseResponse::Status::loaded);
 }
 
 TEST (RealTimeSafety, NonFiniteOrHugeInputDoesNotPoisonTheChain)
