@@ -45,7 +45,7 @@ std::filesystem::path writeStereoIR (int frames, std::uint32_t rate)
     file += "data";
     put (file, static_cast<std::uint32_t> (data.size()), 4);
     file += data;
-    const auto path = std::filesystem::temp_directory_path() / ("sarvane-bench-ir-" + std::to_string (::getpid()) + ".wav");
+    auto path = std::filesystem::temp_directory_path() / ("sarvane-bench-ir-" + std::to_string (::getpid()) + ".wav");
     std::ofstream (path, std::ios::binary).write (file.data(), static_cast<std::streamsize> (file.size()));
     return path;
 }
@@ -59,7 +59,7 @@ void LoadStereoIR (benchmark::State& state, float rate, bool autoResample)
     loader.setAutoResample (autoResample);
     if (!loader.setPath (path.string()))
         state.SkipWithError ("temporary path too long");
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
     {
         loader.update();
         // Let the next update publish at once, as the audio thread would have taken this one.

@@ -1,5 +1,7 @@
 // Whole-processor cost as a real-time factor: CPU seconds spent per second of audio processed.
-// Arguments: sample rate, block size, stereo (0/1), oversampling "hiq" (0/1), amplifier on (0/1).
+// processorRealTimeFactor: sample rate, block size, stereo (0/1), oversampling "hiq" (0/1),
+// amplifier on (0/1), with the drive channel; processorAtDefaults: sample rate, block size, stereo,
+// every parameter at its default (amplifier, spring reverb, both cabinets).
 #include <plugin/ParameterTable.h>
 #include <plugin/PluginProcessor.h>
 
@@ -7,25 +9,27 @@
 #include <juce_events/juce_events.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
 {
-void processorRealTimeFactor (benchmark::State& state)
+/** Plays a decaying tone through a processor set up by `configure` and reports the real-time
+    factor. */
+template <typename Configure>
+void measure (benchmark::State& state, Configure&& configure)
 {
     const auto rate = static_cast<double> (state.range (0));
     const auto block = static_cast<int> (state.range (1));
     const bool stereo = state.range (2) != 0;
 
-    TubenwerkSarvaneAudioProcessor processor;
+    auto owner = std::make_unique<TubenwerkSarvaneAudioProcessor>();
+    auto& processor = *owner;
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (stereo ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono());
     layout.outputBuses.add (stereo ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::mono());
     processor.setBusesLayout (layout);
-    processor.setParameterNotifyingHost (sarvane::param::inChannel, stereo ? 1.0f : 0.0f);
-    processor.setParameterNotifyingHost (sarvane::param::hiq, state.range (3) != 0 ? 1.0f : 0.0f);
-    processor.setParameterNotifyingHost (sarvane::param::ampOn, state.range (4) != 0 ? 1.0f : 0.0f);
-    processor.setParameterNotifyingHost (sarvane::param::ampChannel, 1.0f);
+    configure (processor);
     processor.setRateAndBufferSizeDetails (rate, block);
     processor.prepareToPlay (rate, block);
 
@@ -52,7 +56,30 @@ void processorRealTimeFactor (benchmark::State& state)
     const double audioSeconds = static_cast<double> (state.iterations()) * block / rate;
     state.counters["rtf"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void processorRealTimeFactor (benchmark::State& state)
+{
+    measure (state, [&state] (TubenwerkSarvaneAudioProcessor& processor)
+             {
+                 processor.setParameterNotifyingHost (sarvane::param::inChannel, state.range (2) != 0 ? 1.0f : 0.0f);
+                 processor.setParameterNotifyingHost (sarvane::param::hiq, state.range (3) != 0 ? 1.0f : 0.0f);
+                 processor.setParameterNotifyingHost (sarvane::param::ampOn, state.range (4) != 0 ? 1.0f : 0.0f);
+                 processor.setParameterNotifyingHost (sarvane::param::ampChannel, 1.0f); });
+}
+
+void processorAtDefaults (benchmark::State& state)
+{
+    measure (state, [] (TubenwerkSarvaneAudioProcessor&) {});
+}
 } // namespace
+
+BENCHMARK (processorAtDefaults)
+    ->ArgNames ({ "rate", "block", "stereo" })
+    ->Args ({ 48000, 128, 0 })
+    ->Args ({ 44100, 128, 0 })
+    ->Args ({ 96000, 128, 0 })
+    ->Args ({ 48000, 128, 1 })
+    ->MeasureProcessCPUTime();
 
 BENCHMARK (processorRealTimeFactor)
     ->ArgNames ({ "rate", "block", "stereo", "hiq", "amp" })
