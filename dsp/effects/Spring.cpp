@@ -12,8 +12,6 @@ namespace
 {
 constexpr int preDelayMask = Spring::preDelayLength - 1;
 
-constexpr int chunkLength = Spring::chunkLength;
-
 int preDelayTap (float seconds, float rate) noexcept
 {
     return static_cast<int> (std::clamp (seconds * rate, 0.0f, static_cast<float> (Spring::preDelayLength - 1)));
