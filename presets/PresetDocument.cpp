@@ -1,6 +1,7 @@
 #include "PresetDocument.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -53,10 +54,24 @@ void forEachChildElement (const juce::XmlElement& parent, Visit&& visit)
                 return;
 }
 
+/** The first "Properties" element of a document: the one a preset is read from. */
+const juce::XmlElement* firstProperties (const juce::XmlElement& document)
+{
+    const juce::XmlElement* properties = nullptr;
+    forEachChildElement (document, [&properties] (const juce::XmlElement& element)
+                         {
+                             if (hasTag (element, propertiesTag))
+                                 properties = &element;
+                             return properties == nullptr; });
+    return properties;
+}
+
+bool isBlank (char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 /** A channel number from an attribute's text: 0 or 1, anything else is none. */
 std::optional<int> channelNumber (const juce::String& text)
 {
-    const int n = text.getIntValue();
+    const int n = readLenientInteger (text);
     if (n == 0 || n == 1)
         return n;
     return std::nullopt;
@@ -197,10 +212,10 @@ std::optional<float> decodeValue (int index, const juce::String& text)
     if (encoding.kind == ValueEncoding::boolean)
         return text == "true" ? 1.0f : 0.0f;
 
-    // The framework's lenient reading: leading blanks skipped, the longest number taken, 0 for none.
-    const double n = text.getDoubleValue();
-    if (!std::isfinite (n))
+    const auto number = readLenientNumber (text);
+    if (!number || !std::isfinite (*number))
         return std::nullopt;
+    const double n = *number;
 
     if (encoding.kind == ValueEncoding::choice)
     {
@@ -210,6 +225,43 @@ std::optional<float> decodeValue (int index, const juce::String& text)
         return static_cast<float> (std::clamp (n, 0.0, static_cast<double> (encoding.scale))) / k;
     }
     return static_cast<float> (std::clamp (n, 0.0, 1.0));
+}
+
+std::optional<double> readLenientNumber (const juce::String& text)
+{
+    const char* p = text.toRawUTF8();
+    const char* const end = p + text.getNumBytesAsUTF8();
+    while (p < end && isBlank (*p))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    if (p < end && (*p == '-' || *p == '+'))
+        return 0.0; // a second sign starts no number
+
+    double value = 0.0;
+    const auto [next, error] = std::from_chars (p, end, value, std::chars_format::general);
+    if (error == std::errc::result_out_of_range)
+        return std::nullopt;
+    if (error != std::errc())
+        return 0.0;
+    return negative ? -value : value;
+}
+
+int readLenientInteger (const juce::String& text) noexcept
+{
+    constexpr std::int64_t limit = 1000000000;
+    const char* p = text.toRawUTF8();
+    const char* const end = p + text.getNumBytesAsUTF8();
+    while (p < end && isBlank (*p))
+        ++p;
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    std::int64_t value = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+        value = std::min (limit, value * 10 + (*p - '0'));
+    return static_cast<int> (negative ? -value : value);
 }
 
 juce::String formatFiveDecimals (float v)
@@ -272,12 +324,7 @@ PresetReading readPresetDocument (const juce::XmlElement& document)
     if (!isPatch (document))
         return reading;
 
-    const juce::XmlElement* properties = nullptr;
-    forEachChildElement (document, [&properties] (const juce::XmlElement& element)
-                         {
-                             if (hasTag (element, propertiesTag))
-                                 properties = &element;
-                             return properties == nullptr; });
+    const auto* properties = firstProperties (document);
     if (properties == nullptr)
         return reading;
 
@@ -289,7 +336,7 @@ PresetReading readPresetDocument (const juce::XmlElement& document)
     }
 
     readSettingsBlock (*properties, reading.channel);
-    const double version = properties->getAttributeValue (2).getDoubleValue();
+    const double version = readLenientNumber (properties->getAttributeValue (2)).value_or (0.0);
     reading.status = version > presetVersion ? PresetReading::loadedFromNewer : PresetReading::loaded;
     return reading;
 }
@@ -330,14 +377,14 @@ std::optional<StateReading> readStateDocument (const juce::XmlElement& document)
                                  return true;
                              found = true;
 
-                             const int activePreset = properties.getAttributeValue (3).getIntValue();
+                             const int activePreset = readLenientInteger (properties.getAttributeValue (3));
                              int p = 0;
                              forEachChildElement (properties, [&] (const juce::XmlElement& preset)
                                                   {
                                                       if (p >= numSlots)
                                                           return false; // 24 programs: further elements are ignored
                                                       auto& slot = state.slots[static_cast<size_t> (p)];
-                                                      const int activeChannel = preset.getAttributeValue (1).getIntValue();
+                                                      const int activeChannel = readLenientInteger (preset.getAttributeValue (1));
                                                       if (const auto channel = channelNumber (preset.getAttributeValue (1)))
                                                           slot.activeChannel = channel;
                                                       readChannelElements (preset, slot.channels, [&] (int c)
@@ -359,20 +406,16 @@ bool presetDocumentDiffers (const juce::XmlElement& document, const ChannelSetti
 {
     if (!isPatch (document))
         return false;
+    const auto* properties = firstProperties (document);
+    if (properties == nullptr)
+        return false;
 
-    bool differs = false;
-    forEachChildElement (document, [&] (const juce::XmlElement& properties)
-                         {
-                             if (hasTag (properties, propertiesTag))
-                             {
-                                 ChannelReading stored;
-                                 readSettingsBlock (properties, stored);
-                                 for (size_t i = 0; i < stored.values.size() && !differs; ++i)
-                                     differs = stored.values[i] && valuesDiffer (static_cast<int> (i), current.values[i], *stored.values[i]);
-                                 differs = differs || (stored.irPath && *stored.irPath != current.irPath);
-                             }
-                             return !differs; });
-    return differs;
+    ChannelReading stored;
+    readSettingsBlock (*properties, stored);
+    for (size_t i = 0; i < stored.values.size(); ++i)
+        if (stored.values[i] && valuesDiffer (static_cast<int> (i), current.values[i], *stored.values[i]))
+            return true;
+    return stored.irPath && *stored.irPath != current.irPath;
 }
 
 } // namespace sarvane::preset

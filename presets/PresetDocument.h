@@ -117,7 +117,8 @@ std::optional<StateReading> readStateDocument (const juce::XmlElement& document)
 
 /** True when loading the preset document would change the channel beyond the format's precision:
     a switch or a choice that differs, a number that differs by 0.00001 or more, another
-    impulse-response path. A document that is not an "ostrelPatch" document differs in nothing. */
+    impulse-response path. The settings are those a load reads (the first "Properties" element);
+    a document that is not an "ostrelPatch" document differs in nothing. */
 bool presetDocumentDiffers (const juce::XmlElement& document, const ChannelSettings& current);
 
 //==================================================================================================
@@ -144,6 +145,16 @@ juce::String encodeValue (int index, float v);
 /** The value parameter `index` takes from a document's text; nothing for a number that is not
     finite. */
 std::optional<float> decodeValue (int index, const juce::String& text);
+
+/** A number read leniently, as documents have always been read: leading blanks skipped, an optional
+    sign, the longest number that follows taken ("nan" and "inf" included), 0 when none follows.
+    Nothing for a number past the range of a double. Independent of the C locale, and free of the
+    framework parser's integer overflow on long exponents. */
+std::optional<double> readLenientNumber (const juce::String& text);
+
+/** An integer read the same way (leading blanks, an optional minus, the digits that follow, 0 for
+    none), saturating at ±10⁹ instead of wrapping round. */
+int readLenientInteger (const juce::String& text) noexcept;
 
 /** v with exactly five decimals, rounding half away from zero on the exact value of v. */
 juce::String formatFiveDecimals (float v);

@@ -203,7 +203,7 @@ TEST (PresetDocument, PresetReaderEdgeCases)
     const auto productLast = "deviceVersion=\"1.1.3\" presetVersion=\"2.0\" deviceProductID=\"com.ostrel.tubenwerk-sarvane\"";
     const auto withVersion = [] (const char* version)
     { return juce::String ("deviceProductID=\"com.ostrel.tubenwerk-sarvane\" deviceVersion=\"1.1.3\" presetVersion=\"") + version + "\""; };
-    const auto gain = [] (const char* text)
+    const auto gain = [] (const juce::String& text)
     { return valueElement ("ampGain", text); };
 
     const Case cases[] = {
@@ -224,6 +224,9 @@ TEST (PresetDocument, PresetReaderEdgeCases)
         { "infinity changes nothing", presetText (gain ("inf")), 1, param::ampGain, std::nullopt },
         { "minus infinity changes nothing", presetText (gain ("-inf")), 1, param::ampGain, std::nullopt },
         { "a number past double range changes nothing", presetText (gain ("1e999")), 1, param::ampGain, std::nullopt },
+        { "an exponent past any integer changes nothing", presetText (gain ("0.4e" + juce::String::repeatedString ("4", 60))), 1, param::ampGain, std::nullopt },
+        { "a plus sign", presetText (gain ("+0.25")), 1, param::ampGain, 0.25f },
+        { "two signs are no number", presetText (gain ("--0.25")), 1, param::ampGain, 0.0f },
         { "a number past float range is clamped", presetText (gain ("1e39")), 1, param::ampGain, 1.0f },
         { "below 0 is clamped", presetText (gain ("-0.5")), 1, param::ampGain, 0.0f },
         { "above 1 is clamped", presetText (gain ("1.5")), 1, param::ampGain, 1.0f },
@@ -247,6 +250,20 @@ TEST (PresetDocument, PresetReaderEdgeCases)
     const auto forward = readText (presetText (gain ("0.3") + valueElement ("fxDepth", "0.6")));
     const auto backward = readText (presetText (valueElement ("fxDepth", "0.6") + gain ("0.3")));
     EXPECT_EQ (forward.channel.values, backward.channel.values);
+}
+
+TEST (PresetDocument, AnExponentOfAHundredDigitsChangesNothing)
+{
+    // Found by fuzzing: the framework's number parser multiplies the exponent's digits into an int
+    // until it overflows.
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (juce::File (SARVANE_TEST_DATA "/presets/exponent-overflow.osp").loadFileAsData (bytes));
+    const auto document = parseUntrustedXml (bytes.getData(), bytes.getSize());
+    ASSERT_NE (document, nullptr);
+    const auto reading = readPresetDocument (*document);
+    EXPECT_EQ (reading.status, PresetReading::loaded);
+    EXPECT_EQ (reading.channel.values[param::ampMid], 0.405f); // the earlier element's: the later one changes nothing
+    EXPECT_EQ (reading.channel.values[param::bypass], 1.0f);
 }
 
 TEST (PresetDocument, ImpulseResponsePathsOfTwoHundredSixtyBytesAreRefusedNotCut)
@@ -286,7 +303,7 @@ TEST (PresetDocument, ProgramReaderTakesTwoChannelsAndAValidActiveChannel)
     EXPECT_EQ (three->channels[0].values[param::ampGain], 0.1f);
     EXPECT_EQ (three->channels[1].values[param::ampGain], 0.2f);
 
-    for (const char* bad : { "2", "-1", "7" })
+    for (const char* bad : { "2", "-1", "7", "-2147483648", "4294967297" })
         EXPECT_FALSE (readProgramDocument (*program (bad, channel ("A.osp", "0.1")))->activeChannel.has_value()) << bad;
 
     // An empty name is no name: the channel keeps its own.
