@@ -228,17 +228,21 @@ int TubenwerkSarvaneAudioProcessor::loadPresetFile (const juce::File& file)
     juce::MemoryBlock bytes;
     if (!preset::readFileStart (file, preset::maxPresetFileBytes + 1, bytes))
         return preset::PresetReading::notAPreset;
+    return loadPresetData (bytes.getData(), bytes.getSize());
+}
 
-    if (const auto record = preset::legacy::readPresetFile (bytes.getData(), bytes.getSize()))
+int TubenwerkSarvaneAudioProcessor::loadPresetData (const void* data, size_t size)
+{
+    if (const auto record = preset::legacy::readPresetFile (data, size))
     {
         applyLegacyPreset (*record);
         return 6;
     }
 
-    if (bytes.getSize() > preset::maxPresetFileBytes)
+    if (size > preset::maxPresetFileBytes)
         return preset::PresetReading::notAPreset;
     // Parsed from the bytes, never from the file: nothing outside the file is ever read.
-    return readPresetDocument (parseUntrustedXml (bytes.getData(), bytes.getSize()));
+    return readPresetDocument (parseUntrustedXml (data, size));
 }
 
 int TubenwerkSarvaneAudioProcessor::readLegacyPresetFile (const juce::File& file)

@@ -107,6 +107,9 @@ public:
         applied), 0 not a preset (unreadable, not XML, not a preset document; nothing applied). */
     int loadPresetFile (const juce::File& file);
 
+    /** loadPresetFile for a file's content. */
+    int loadPresetData (const void* data, size_t size);
+
     /** Writes the active channel as a preset file, never losing an existing file on failure; the
         folder is created when missing. False when the file could not be written. */
     bool savePresetFile (const juce::File& file);
