@@ -2,6 +2,8 @@
 
 #include "HostParameter.h"
 
+#include <presets/LegacyPreset.h>
+#include <presets/PresetFiles.h>
 #include <presets/SafeXml.h>
 
 using namespace sarvane;
@@ -105,9 +107,13 @@ void TubenwerkSarvaneAudioProcessor::setCurrentProgram (int index)
 {
     if (!store.selectProgram (index))
         return;
+    applyCurrentChannel();
+}
 
-    // The new program's active channel becomes the live setting, and host and editor hear of
-    // every value.
+void TubenwerkSarvaneAudioProcessor::applyCurrentChannel()
+{
+    // The active channel becomes the live setting, and host and editor hear of every value. Its
+    // impulse-response path is picked up by the timer.
     const auto& active = store.currentSlot().active();
     for (int k = 0; k < param::count; ++k)
         setParameterNotifyingHost (k, active.values[static_cast<size_t> (k)].load (std::memory_order_relaxed));
@@ -118,16 +124,192 @@ const juce::String TubenwerkSarvaneAudioProcessor::getProgramName (int index) { 
 
 void TubenwerkSarvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    copyXmlToBinary (*store.createStateDocument(), destData);
+    copyXmlToBinary (*store.writeStateDocument(), destData);
 }
 
-void TubenwerkSarvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+void TubenwerkSarvaneAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
 {
+    copyXmlToBinary (*store.writeProgramDocument(), destData);
+}
+
+void TubenwerkSarvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes) { (void)restoreState (data, sizeInBytes); }
+
+void TubenwerkSarvaneAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
+{
+    (void)restoreCurrentProgramState (data, sizeInBytes);
+}
+
+bool TubenwerkSarvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return false;
+    // The legacy block is recognised by its size and version word before any XML is tried.
+    if (readLegacyStateBlock (data, static_cast<size_t> (sizeInBytes)))
+        return true;
+
     const auto document = parseStateEnvelope (data, sizeInBytes);
     if (document == nullptr)
-        return;
-    if (const auto program = store.readStateDocument (*document))
-        setCurrentProgram (*program);
+        return false;
+    const auto state = preset::readStateDocument (*document);
+    if (!state)
+        return false;
+    store.storeState (*state);
+    applyCurrentChannel();
+    return true;
+}
+
+bool TubenwerkSarvaneAudioProcessor::restoreCurrentProgramState (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return false;
+    if (readLegacyProgramBlock (data, static_cast<size_t> (sizeInBytes)))
+        return true;
+    return readProgramDocument (parseStateEnvelope (data, sizeInBytes));
+}
+
+//==================================================================================================
+// Documents, preset files and channels
+
+int TubenwerkSarvaneAudioProcessor::readStateDocument (std::unique_ptr<juce::XmlElement> document)
+{
+    if (document == nullptr)
+        return 0;
+    if (const auto state = preset::readStateDocument (*document))
+    {
+        store.storeState (*state);
+        applyCurrentChannel();
+    }
+    return 5;
+}
+
+bool TubenwerkSarvaneAudioProcessor::readProgramDocument (std::unique_ptr<juce::XmlElement> document)
+{
+    if (document == nullptr)
+        return false;
+    const auto program = preset::readProgramDocument (*document);
+    if (!program)
+        return false;
+    store.storeProgram (store.currentProgram(), *program);
+    applyCurrentChannel();
+    return true;
+}
+
+int TubenwerkSarvaneAudioProcessor::readPresetDocument (std::unique_ptr<juce::XmlElement> document)
+{
+    if (document == nullptr)
+        return preset::PresetReading::notAPreset;
+    const auto reading = preset::readPresetDocument (*document);
+    if (reading.status == preset::PresetReading::loaded || reading.status == preset::PresetReading::loadedFromNewer)
+        applyToActiveChannel (reading.channel);
+    return reading.status;
+}
+
+void TubenwerkSarvaneAudioProcessor::applyToActiveChannel (const preset::ChannelReading& reading)
+{
+    for (int k = 0; k < param::count; ++k)
+        if (const auto& v = reading.values[static_cast<size_t> (k)])
+            setParameterNotifyingHost (k, *v);
+    if (reading.irPath)
+    {
+        store.setCurrentIrPath (*reading.irPath);
+        UiRefreshFlags::raise (uiRefreshFlags.refreshAll);
+        UiRefreshFlags::raise (uiRefreshFlags.refreshIrName);
+    }
+}
+
+bool TubenwerkSarvaneAudioProcessor::presetDocumentDiffers (const juce::XmlElement* document) const
+{
+    if (document == nullptr)
+        return false;
+    return preset::presetDocumentDiffers (*document, store.channelSettings (store.currentProgram(), store.activeChannel()));
+}
+
+int TubenwerkSarvaneAudioProcessor::loadPresetFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!preset::readFileStart (file, preset::maxPresetFileBytes + 1, bytes))
+        return preset::PresetReading::notAPreset;
+    return loadPresetData (bytes.getData(), bytes.getSize());
+}
+
+int TubenwerkSarvaneAudioProcessor::loadPresetData (const void* data, size_t size)
+{
+    if (const auto record = preset::legacy::readPresetFile (data, size))
+    {
+        applyLegacyPreset (*record);
+        return 6;
+    }
+
+    if (size > preset::maxPresetFileBytes)
+        return preset::PresetReading::notAPreset;
+    // Parsed from the bytes, never from the file: nothing outside the file is ever read.
+    return readPresetDocument (parseUntrustedXml (data, size));
+}
+
+int TubenwerkSarvaneAudioProcessor::readLegacyPresetFile (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!preset::readFileStart (file, preset::legacy::recordSize, bytes))
+        return 7;
+    const auto record = preset::legacy::readPresetFile (bytes.getData(), bytes.getSize());
+    if (!record)
+        return 7;
+    applyLegacyPreset (*record);
+    return 6;
+}
+
+void TubenwerkSarvaneAudioProcessor::applyLegacyPreset (const preset::legacy::Record& record)
+{
+    // A legacy preset never brings an impulse response, and automatic resampling goes off; the
+    // caller names the preset after its file.
+    auto reading = record.channel;
+    reading.irPath = juce::String();
+    reading.presetName.reset();
+    applyToActiveChannel (reading);
+    cabPanelShown = record.cabPanelShown;
+}
+
+bool TubenwerkSarvaneAudioProcessor::legacyPresetDiffers (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!preset::readFileStart (file, preset::legacy::recordSize, bytes))
+        return false;
+    return preset::legacy::presetDiffers (bytes.getData(), bytes.getSize(), store.channelSettings (store.currentProgram(), store.activeChannel()).values);
+}
+
+bool TubenwerkSarvaneAudioProcessor::savePresetFile (const juce::File& file)
+{
+    return preset::writeDocumentFile (*store.writePresetDocument(), file);
+}
+
+bool TubenwerkSarvaneAudioProcessor::readLegacyProgramBlock (const void* data, size_t size)
+{
+    const auto channel = preset::legacy::readProgramBlock (data, size);
+    if (!channel)
+        return false;
+    const int program = store.currentProgram();
+    for (int c = 0; c < preset::numChannels; ++c)
+        store.storeChannel (program, c, *channel);
+    applyCurrentChannel();
+    return true;
+}
+
+bool TubenwerkSarvaneAudioProcessor::readLegacyStateBlock (const void* data, size_t size)
+{
+    const auto programs = preset::legacy::readStateBlock (data, size);
+    if (!programs)
+        return false;
+    for (int p = 0; p < numPrograms; ++p)
+        for (int c = 0; c < preset::numChannels; ++c)
+            store.storeChannel (p, c, (*programs)[static_cast<size_t> (p)]);
+    applyCurrentChannel();
+    return true;
+}
+
+void TubenwerkSarvaneAudioProcessor::setActiveChannel (int channel)
+{
+    if (store.selectChannel (channel))
+        applyCurrentChannel();
 }
 
 //==================================================================================================

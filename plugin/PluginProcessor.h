@@ -4,6 +4,8 @@
 #include "SignalChain.h"
 #include "UiRefreshFlags.h"
 
+#include <presets/LegacyPreset.h>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -85,6 +87,78 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
+    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
+
+    /** setStateInformation that says whether the blob was read: a legacy full state of 11432
+        bytes, or the framework's envelope around a state document. Anything else changes nothing
+        and gives false. */
+    bool restoreState (const void* data, int sizeInBytes);
+
+    /** The same for the current program: a legacy block of 476 bytes or a program document. */
+    bool restoreCurrentProgramState (const void* data, int sizeInBytes);
+
+    //==============================================================================================
+    // Preset files, documents and channels A and B (message thread). Loading applies values through
+    // setParameter with host notification; the timer loads a new impulse-response path.
+
+    /** Loads a preset file: 6 a legacy record was applied, 1 a preset document was applied, 4 one
+        written by a newer version was applied, 2 a document for another product (nothing
+        applied), 0 not a preset (unreadable, not XML, not a preset document; nothing applied). */
+    int loadPresetFile (const juce::File& file);
+
+    /** loadPresetFile for a file's content. */
+    int loadPresetData (const void* data, size_t size);
+
+    /** Writes the active channel as a preset file, never losing an existing file on failure; the
+        folder is created when missing. False when the file could not be written. */
+    bool savePresetFile (const juce::File& file);
+
+    /** 6 when the file is a legacy preset and was applied, 7 when it is not one (nothing changes). */
+    int readLegacyPresetFile (const juce::File& file);
+
+    /** True when the file is a legacy preset whose settings differ from the active channel's. */
+    bool legacyPresetDiffers (const juce::File& file);
+
+    /** A legacy current-program block, stored into both channels of the current program and
+        applied; false (nothing changes) for other data. */
+    bool readLegacyProgramBlock (const void* data, size_t size);
+
+    /** A legacy full state, stored into both channels of all 24 programs; the current program is
+        applied. False (nothing changes) for other data. */
+    bool readLegacyStateBlock (const void* data, size_t size);
+
+    /** The preset, program and state documents of the current settings. */
+    std::unique_ptr<juce::XmlElement> writePresetDocument() const { return store.writePresetDocument(); }
+    std::unique_ptr<juce::XmlElement> writeProgramDocument() const { return store.writeProgramDocument(); }
+    std::unique_ptr<juce::XmlElement> writeStateDocument() const { return store.writeStateDocument(); }
+
+    /** Applies a preset document to the active channel; the statuses of loadPresetFile (0 for no
+        document). */
+    int readPresetDocument (std::unique_ptr<juce::XmlElement> document);
+
+    /** Stores both channels of a program document into the current program and applies it; false
+        (nothing changes) when it is not a preset document. */
+    bool readProgramDocument (std::unique_ptr<juce::XmlElement> document);
+
+    /** Stores every program of a state document and makes the recorded one current: 5 when a
+        document was given, 0 when none. */
+    int readStateDocument (std::unique_ptr<juce::XmlElement> document);
+
+    /** True when applying the preset document would change the active channel; false for no
+        document or one that is not a preset document. */
+    bool presetDocumentDiffers (const juce::XmlElement* document) const;
+
+    /** The current program's active channel: 0 = A, 1 = B. */
+    int getActiveChannel() const noexcept { return store.activeChannel(); }
+
+    /** Switches the current program to channel A (0) or B (1): its values go to the chain and the
+        host, its impulse response is loaded by the timer. Other numbers are ignored. */
+    void setActiveChannel (int channel);
+
+    /** Copies values and impulse-response path from one channel of the current program to the
+        other; names stay, and nothing audible changes until the other channel is switched to. */
+    void copyChannel (int from, int to) { store.copyChannel (from, to); }
 
     //==============================================================================================
     // What the editor and the preset code use (message thread).
@@ -108,6 +182,14 @@ public:
 private:
     /** The play head's tempo, when the host provides one. */
     std::optional<float> hostTempo();
+
+    /** Re-sends the current program's active channel to the chain, the host and the editor. */
+    void applyCurrentChannel();
+
+    /** Applies a channel reading to the active channel through setParameter with notification. */
+    void applyToActiveChannel (const sarvane::preset::ChannelReading& reading);
+
+    void applyLegacyPreset (const sarvane::preset::legacy::Record& record);
 
     EditorFactory makeEditor;
     sarvane::ProgramStore store;

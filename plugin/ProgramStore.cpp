@@ -1,13 +1,9 @@
 #include "ProgramStore.h"
 
-#include <cmath>
-
 namespace sarvane
 {
 namespace
 {
-constexpr const char* stateTag = "sarvaneState";
-
 /** Base name of a preset path: the text after the last separator, without its extension. */
 juce::String baseNameOf (const juce::String& presetName)
 {
@@ -17,11 +13,6 @@ juce::String baseNameOf (const juce::String& presetName)
 
 size_t channelSlot (int channel) noexcept { return channel == 1 ? 1u : 0u; }
 
-juce::String identifierOf (int index)
-{
-    const auto id = param::table[static_cast<size_t> (index)].identifier;
-    return juce::String (id.data(), id.size());
-}
 } // namespace
 
 void ProgramStore::store (int index, float value) noexcept
@@ -84,35 +75,80 @@ void ProgramStore::copyChannel (int from, int to)
     s.channel[static_cast<size_t> (to)].copyFrom (s.channel[static_cast<size_t> (from)]);
 }
 
-std::unique_ptr<juce::XmlElement> ProgramStore::createStateDocument() const
+bool ProgramStore::selectChannel (int channel) noexcept
 {
-    auto state = std::make_unique<juce::XmlElement> (stateTag);
-    state->setAttribute ("program", currentProgram());
-    for (int i = 0; i < param::count; ++i)
-        state->setAttribute (identifierOf (i), static_cast<double> (storedValue (i)));
-    return state;
+    if (channel != 0 && channel != 1)
+        return false;
+    currentSlot().activeChannel.store (channel, std::memory_order_relaxed);
+    return true;
 }
 
-std::optional<int> ProgramStore::readStateDocument (const juce::XmlElement& document)
+preset::ChannelSettings ProgramStore::channelSettings (int program, int channel) const
 {
-    if (!document.hasTagName (stateTag))
-        return std::nullopt;
+    const auto& s = slots[static_cast<size_t> (program)];
+    const auto& c = s.channel[channelSlot (channel)];
+    preset::ChannelSettings settings;
+    for (size_t i = 0; i < settings.values.size(); ++i)
+        settings.values[i] = c.values[i].load (std::memory_order_relaxed);
+    settings.irPath = c.irPath;
+    settings.presetName = s.presetName[channelSlot (channel)];
+    return settings;
+}
 
-    const int program = document.getIntAttribute ("program", -1);
-    if (program < 0 || program >= numPrograms)
-        return std::nullopt;
+preset::SlotSettings ProgramStore::slotSettings (int program) const
+{
+    preset::SlotSettings settings;
+    settings.activeChannel = slots[static_cast<size_t> (program)].activeIndex();
+    for (int c = 0; c < preset::numChannels; ++c)
+        settings.channels[static_cast<size_t> (c)] = channelSettings (program, c);
+    return settings;
+}
 
-    auto& values = slots[static_cast<size_t> (program)].active().values;
-    for (int i = 0; i < param::count; ++i)
-    {
-        const auto name = identifierOf (i);
-        if (!document.hasAttribute (name))
-            continue;
-        const auto v = static_cast<float> (document.getDoubleAttribute (name));
-        if (std::isfinite (v))
-            values[static_cast<size_t> (i)].store (v, std::memory_order_relaxed);
-    }
-    return program;
+std::unique_ptr<juce::XmlElement> ProgramStore::writePresetDocument() const
+{
+    return preset::writePresetDocument (channelSettings (currentProgram(), activeChannel()));
+}
+
+std::unique_ptr<juce::XmlElement> ProgramStore::writeProgramDocument() const
+{
+    return preset::writeProgramDocument (slotSettings (currentProgram()));
+}
+
+std::unique_ptr<juce::XmlElement> ProgramStore::writeStateDocument() const
+{
+    std::array<preset::SlotSettings, numPrograms> all;
+    for (int p = 0; p < numPrograms; ++p)
+        all[static_cast<size_t> (p)] = slotSettings (p);
+    return preset::writeStateDocument (all, currentProgram());
+}
+
+void ProgramStore::storeChannel (int program, int channel, const preset::ChannelReading& reading)
+{
+    auto& s = slots[static_cast<size_t> (program)];
+    auto& c = s.channel[channelSlot (channel)];
+    for (size_t i = 0; i < reading.values.size(); ++i)
+        if (reading.values[i])
+            c.values[i].store (*reading.values[i], std::memory_order_relaxed);
+    if (reading.irPath)
+        c.irPath = *reading.irPath;
+    if (reading.presetName)
+        s.presetName[channelSlot (channel)] = *reading.presetName;
+}
+
+void ProgramStore::storeProgram (int program, const preset::SlotReading& reading)
+{
+    for (int c = 0; c < preset::numChannels; ++c)
+        storeChannel (program, c, reading.channels[static_cast<size_t> (c)]);
+    if (reading.activeChannel)
+        slots[static_cast<size_t> (program)].activeChannel.store (*reading.activeChannel, std::memory_order_relaxed);
+}
+
+void ProgramStore::storeState (const preset::StateReading& state)
+{
+    for (int p = 0; p < numPrograms; ++p)
+        storeProgram (p, state.slots[static_cast<size_t> (p)]);
+    currentSlotIndex.store (juce::jlimit (0, numPrograms - 1, state.currentSlot), std::memory_order_relaxed);
+    selectChannel (state.currentChannel);
 }
 
 } // namespace sarvane

@@ -3,12 +3,13 @@
 #include "ParameterTable.h"
 #include "PresetSlot.h"
 
+#include <presets/PresetDocument.h>
+
 #include <juce_core/juce_core.h>
 
 #include <array>
 #include <atomic>
 #include <memory>
-#include <optional>
 
 namespace sarvane
 {
@@ -78,13 +79,37 @@ public:
         preset names stay. Ignored unless from and to are 0 and 1 in some order. */
     void copyChannel (int from, int to);
 
-    /** The host state: the current program's number and its active channel's values by identifier. */
-    std::unique_ptr<juce::XmlElement> createStateDocument() const;
+    /** The current slot's active channel: 0 = A, 1 = B. */
+    int activeChannel() const noexcept { return currentSlot().activeIndex(); }
 
-    /** Reads a document made by createStateDocument into its program's active channel (values that
-        are missing or not finite stay as they are) and returns that program, which the caller then
-        makes current. Nothing for a document of another kind or with a program outside 0 … 23. */
-    std::optional<int> readStateDocument (const juce::XmlElement& document);
+    /** Makes `channel` the current slot's active channel; the caller then re-sends its values.
+        False (and nothing changes) unless it is 0 or 1. */
+    bool selectChannel (int channel) noexcept;
+
+    //==============================================================================================
+    // Documents (message thread).
+
+    /** A copy of one channel of a program, with its preset name. */
+    preset::ChannelSettings channelSettings (int program, int channel) const;
+    preset::SlotSettings slotSettings (int program) const;
+
+    /** The current slot's active channel as a preset document. */
+    std::unique_ptr<juce::XmlElement> writePresetDocument() const;
+    /** Both channels of the current slot. */
+    std::unique_ptr<juce::XmlElement> writeProgramDocument() const;
+    /** All 24 programs and the current one. */
+    std::unique_ptr<juce::XmlElement> writeStateDocument() const;
+
+    /** Stores what a document says about one channel of a program: the values it holds, its path
+        and its name, without touching the live values. */
+    void storeChannel (int program, int channel, const preset::ChannelReading& reading);
+
+    /** Stores both channels of a program and, when the reading has one, its active channel. */
+    void storeProgram (int program, const preset::SlotReading& reading);
+
+    /** Stores every program of a state, then makes the recorded program current with the recorded
+        channel active; the caller then re-sends the current program's values. */
+    void storeState (const preset::StateReading& state);
 
 private:
     std::array<PresetSlot, numPrograms> slots;

@@ -14,7 +14,8 @@ vst3=build/plugin/TubenwerkSarvane_artefacts/Release/VST3/TubenwerkSarvane.vst3
 # each target well under a minute (the XML reader runs about 1000 inputs a second under the
 # sanitizers, the WAV readers over 10000). SARVANE_FUZZ_RUNS sets them all. Open-ended fuzzing is
 # done by hand (see README.md).
-declare -A fuzz_runs=([state]=${SARVANE_FUZZ_RUNS:-20000} [wav]=${SARVANE_FUZZ_RUNS:-200000} [irwav]=${SARVANE_FUZZ_RUNS:-200000})
+declare -A fuzz_runs=([state]=${SARVANE_FUZZ_RUNS:-20000} [preset]=${SARVANE_FUZZ_RUNS:-20000} [legacy]=${SARVANE_FUZZ_RUNS:-20000}
+    [wav]=${SARVANE_FUZZ_RUNS:-200000} [irwav]=${SARVANE_FUZZ_RUNS:-200000})
 
 script_start=$SECONDS
 stage_name=""
@@ -115,10 +116,11 @@ TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" build-tsan/tests/dsp/cabi
 stage "fuzz targets: build"
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARVANE_FUZZ=ON \
     -DSARVANE_SANITIZE=address,undefined -DSARVANE_BUILD_TESTS=OFF -DSARVANE_BUILD_BENCH=OFF
-cmake --build build-fuzz -j"$jobs" --target sarvane_state_fuzzer sarvane_wav_fuzzer sarvane_irwav_fuzzer
+cmake --build build-fuzz -j"$jobs" --target sarvane_state_fuzzer sarvane_preset_fuzzer sarvane_legacy_fuzzer \
+    sarvane_wav_fuzzer sarvane_irwav_fuzzer
 
 stage "fuzz targets: every corpus file, then a fixed exploration from seed 1"
-for fuzzer in state wav irwav; do
+for fuzzer in state preset legacy wav irwav; do
     # Each file once: every input that ever crashed or hung a reader still reads.
     build-fuzz/fuzz/sarvane_${fuzzer}_fuzzer -timeout=10 fuzz/corpus/$fuzzer/*
     # The same bounded exploration every run, in a scratch copy so the corpus stays as committed.

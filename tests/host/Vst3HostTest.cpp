@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 
 namespace
 {
@@ -26,6 +28,20 @@ const char* const identifiers[] = { "bypass", "inChannel", "inputVol", "gateOn",
                                     "micAngle1", "mixAxis1", "micDistance1", "micPhase1", "micVol1", "micPan1", "cabOn2", "cabType2",
                                     "micType2", "micAngle2", "mixAxis2", "micDistance2", "micPhase2", "micVol2", "micPan2", "micRatio",
                                     "outputVol", "limiterOn", "autoResample" };
+
+/** A value for parameter i that the host state carries exactly: switches on or off, choices on
+    their grid (index / largest index), numbers in eighths. */
+float representableValue (int i)
+{
+    static const std::map<int, int> choiceScales{ { 1, 3 }, { 9, 2 }, { 24, 4 }, { 25, 3 }, { 33, 4 }, { 34, 3 } };
+    static const std::set<int> switches{ 0, 3, 7, 8, 10, 17, 18, 22, 23, 26, 29, 32, 35, 38, 43, 44 };
+    const int n = (i * 5) % 9;
+    if (const auto scale = choiceScales.find (i); scale != choiceScales.end())
+        return static_cast<float> (n % (scale->second + 1)) / static_cast<float> (scale->second);
+    if (switches.count (i) != 0)
+        return static_cast<float> (n % 2);
+    return static_cast<float> (n) / 8.0f;
+}
 } // namespace
 
 TEST (Vst3Host, IdentityAsAHostSeesIt)
@@ -165,7 +181,7 @@ TEST (Vst3Host, StateRoundTripKeepsTheCurrentProgramsValues)
     auto a = loadPlugin();
     ASSERT_NE (a, nullptr);
     for (int i = 0; i < 45; ++i)
-        a->getParameters()[i]->setValueNotifyingHost (static_cast<float> ((i * 5) % 9) / 8.0f);
+        a->getParameters()[i]->setValueNotifyingHost (representableValue (i));
 
     juce::MemoryBlock state;
     a->getStateInformation (state);

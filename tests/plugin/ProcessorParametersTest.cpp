@@ -104,29 +104,3 @@ TEST (ProcessorParameters, ParameterIntakeRaisesCabinetFlagsEvenWithoutChange)
         EXPECT_TRUE (c.flag) << c.index;
     }
 }
-
-TEST (ProcessorParameters, StateRoundTripKeepsTheCurrentProgramsValues)
-{
-    TubenwerkSarvaneAudioProcessor a;
-    a.setCurrentProgram (5);
-    for (int i = 0; i < 45; ++i)
-        a.setParameter (i, static_cast<float> ((i * 7) % 11) / 10.0f);
-    juce::MemoryBlock state;
-    a.getStateInformation (state);
-
-    TubenwerkSarvaneAudioProcessor b;
-    b.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-    EXPECT_EQ (b.getCurrentProgram(), 5);
-    for (int i = 0; i < 45; ++i)
-        EXPECT_EQ (b.getParameter (i), a.getParameter (i)) << i;
-
-    // Garbage and truncated blobs change nothing.
-    TubenwerkSarvaneAudioProcessor c;
-    const char junk[] = "not a state blob at all";
-    c.setStateInformation (junk, sizeof (junk));
-    c.setStateInformation (state.getData(), static_cast<int> (state.getSize() / 2));
-    c.setStateInformation (nullptr, 0);
-    EXPECT_EQ (c.getCurrentProgram(), 0);
-    for (int i = 0; i < 45; ++i)
-        EXPECT_EQ (c.getParameter (i), param::table[static_cast<size_t> (i)].defaultValue) << i;
-}

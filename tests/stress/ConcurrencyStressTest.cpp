@@ -1,4 +1,4 @@
-// The processor under concurrent automation, program changes, state restores and impulse-response
+// The processor under concurrent automation, program and channel changes, state restores and impulse-response
 // reloads while the audio thread runs. Meant for ThreadSanitizer: every value that crosses threads
 // must be an atomic, and a new impulse response is handed over whole.
 #include <WavBytes.h>
@@ -75,12 +75,18 @@ TEST (ConcurrencyStress, AudioAutomationAndMessageThreadsTogether)
     {
         processor.setCurrentProgram (static_cast<int> (random() % 24));
         processor.programs().copyChannel (0, 1);
+        processor.setActiveChannel (round % 2);
         processor.programs().setCurrentIrPath (paths[round % 5]);
         processor.timerCallback();
         if (round % 10 == 0)
         {
             processor.getStateInformation (state);
             processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        }
+        else if (round % 10 == 5)
+        {
+            processor.getCurrentProgramStateInformation (state);
+            processor.setCurrentProgramStateInformation (state.getData(), static_cast<int> (state.getSize()));
         }
         (void)processor.getOutputClipLevel();
         (void)processor.getProgramName (round % 24);

@@ -7,6 +7,7 @@
 #include <cabinet/WavFile.h>
 #include <plugin/ParameterTable.h>
 #include <plugin/PluginProcessor.h>
+#include <presets/PresetFiles.h>
 
 #include <cmath>
 #include <iostream>
@@ -17,6 +18,8 @@ namespace
 {
 constexpr double demoSampleRate = 48000.0;
 constexpr double progressMinimumSeconds = 10.0;
+/** Larger files are no state of ours (a full state is about 200 kB). */
+constexpr std::size_t maxStateBytes = 64u << 20;
 
 bool parseInt (const juce::String& text, int& value)
 {
@@ -65,14 +68,77 @@ juce::AudioBuffer<float> resample (const juce::AudioBuffer<float>& in, double fr
     }
     return out;
 }
+/** Reads a state or preset file that the user named; a clear message when it cannot be used. */
+juce::String applySettings (TubenwerkSarvaneAudioProcessor& processor, const RenderOptions& options, juce::StringArray* warnings)
+{
+    if (options.state)
+    {
+        const auto& file = *options.state;
+        if (!file.existsAsFile())
+            return "state file not found: " + file.getFullPathName();
+        juce::MemoryBlock bytes;
+        if (!preset::readFileStart (file, maxStateBytes + 1, bytes))
+            return "cannot read the state file " + file.getFullPathName();
+        const auto* data = bytes.getData();
+        const int size = static_cast<int> (bytes.getSize());
+        // A failed restore changes nothing, so the second kind can be tried after the first.
+        if (bytes.getSize() > maxStateBytes || (!processor.restoreState (data, size) && !processor.restoreCurrentProgramState (data, size)))
+            return "cannot use " + file.getFullPathName() + " as a state: it is neither a state that the plug-in writes (full or current program) nor an old binary state block of 11432 or 476 bytes";
+    }
+
+    if (options.preset)
+    {
+        const auto& file = *options.preset;
+        if (!file.existsAsFile())
+            return "preset file not found: " + file.getFullPathName();
+        const int status = processor.loadPresetFile (file);
+        if (status == 4 && warnings != nullptr)
+            warnings->add (file.getFullPathName() + " " + presetStatusText (status));
+        else if (status != 1 && status != 6 && status != 4)
+            return "cannot load " + file.getFullPathName() + ": " + presetStatusText (status);
+    }
+
+    for (const auto& [index, value] : options.sets)
+        processor.setParameterNotifyingHost (index, value);
+
+    if (options.impulseResponse)
+        processor.programs().setCurrentIrPath (options.impulseResponse->getFullPathName());
+    return {};
+}
 } // namespace
+
+juce::String presetStatusText (int status)
+{
+    switch (status)
+    {
+        case 0:
+            return "not a preset (the file cannot be read, is not XML, or is not a Tubenwerk Sarvane preset document)";
+        case 1:
+            return "loaded";
+        case 2:
+            return "the preset was made for another product; nothing was loaded";
+        case 4:
+            return "was written by a newer version of Tubenwerk Sarvane; settings this version does not know were left out";
+        case 6:
+            return "an old binary preset was loaded (it brings no impulse response)";
+        default:
+            return "unknown preset status " + juce::String (status);
+    }
+}
 
 juce::String renderUsage()
 {
     return "usage: sarvane-render IN.wav OUT.wav [options]\n"
            "       sarvane-render --demo OUT.wav [options]\n"
+           "       sarvane-render [--state FILE] [--preset FILE.osp] [--set ...] --save-preset FILE.osp\n"
            "options:\n"
-           "  --set identifier=value   set a parameter (0 ... 1), e.g. --set ampGain=0.7; repeatable\n"
+           "  --state FILE             start from a host state blob as the plug-in writes it (the full\n"
+           "                           state or the current program's)\n"
+           "  --preset FILE.osp        load a preset file (after --state)\n"
+           "  --set identifier=value   set a parameter (0 ... 1), e.g. --set ampGain=0.7; repeatable,\n"
+           "                           applied after --state and --preset\n"
+           "  --save-preset FILE.osp   write the resulting settings as a preset file; without audio\n"
+           "                           files nothing is rendered\n"
            "  --ir FILE.wav            convolve with this impulse response after the cabinet\n"
            "                           (converted to the processing rate with --set autoResample=1)\n"
            "  --block N                samples per block, 1 ... 65536 (default 512)\n"
@@ -126,6 +192,14 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
             }
             options.sets.emplace_back (index, static_cast<float> (number));
         }
+        else if (arg == "--preset" || arg == "--state" || arg == "--save-preset")
+        {
+            if (!needValue (value))
+                return std::nullopt;
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            (arg == "--preset" ? options.preset : arg == "--state" ? options.state
+                                                                   : options.savePreset) = file;
+        }
         else if (arg == "--ir")
         {
             if (!needValue (value))
@@ -173,6 +247,12 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
             files.add (arg);
     }
 
+    if (options.savePreset && !options.demo && files.isEmpty())
+    {
+        options.render = false;
+        return options;
+    }
+
     const int expected = options.demo ? 1 : 2;
     if (files.size() != expected)
     {
@@ -187,13 +267,17 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
     return options;
 }
 
-juce::String renderFile (const RenderOptions& options, juce::String& summary)
+juce::String renderFile (const RenderOptions& options, juce::String& summary, juce::StringArray* warnings)
 {
     // Read everything before anything is written, so bad input leaves no file behind.
     juce::AudioBuffer<float> source;
     double sourceRate = demoSampleRate;
 
-    if (options.demo)
+    if (!options.render)
+    {
+        // Settings only: nothing to read.
+    }
+    else if (options.demo)
     {
         const double rate = options.sampleRate.value_or (demoSampleRate);
         const auto riff = makeDemoRiff (rate);
@@ -231,28 +315,35 @@ juce::String renderFile (const RenderOptions& options, juce::String& summary)
             return "cannot use " + ir.getFullPathName() + " as an impulse response: it must be a 16-, 24- or 32-bit PCM or 32-bit float WAV file";
     }
 
+    TubenwerkSarvaneAudioProcessor processor;
+    if (auto error = applySettings (processor, options, warnings); error.isNotEmpty())
+        return error;
+
+    if (!options.render)
+    {
+        if (!processor.savePresetFile (*options.savePreset))
+            return "cannot write the preset file " + options.savePreset->getFullPathName();
+        summary = "preset " + options.savePreset->getFullPathName();
+        return {};
+    }
+
     const double rate = options.sampleRate.value_or (sourceRate);
     auto input = resample (source, sourceRate, rate);
     const int inChannels = input.getNumChannels();
     const int length = input.getNumSamples();
 
-    TubenwerkSarvaneAudioProcessor processor;
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (inChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
     layout.outputBuses.add (juce::AudioChannelSet::stereo());
     if (!processor.setBusesLayout (layout))
         return "the plug-in refused the channel layout";
 
-    for (const auto& [index, value] : options.sets)
-        processor.setParameterNotifyingHost (index, value);
-
-    if (options.impulseResponse)
-        processor.programs().setCurrentIrPath (options.impulseResponse->getFullPathName());
-
     processor.setRateAndBufferSizeDetails (rate, options.blockSize);
     processor.prepareToPlay (rate, options.blockSize);
     if (options.impulseResponse && processor.userImpulseResponseStatus() != UserImpulseResponse::Status::loaded)
         return "cannot read the impulse response " + options.impulseResponse->getFullPathName();
+    if (const auto path = processor.programs().currentIrPath(); path.isNotEmpty() && warnings != nullptr && processor.userImpulseResponseStatus() != UserImpulseResponse::Status::loaded)
+        warnings->add ("the impulse response " + path + " that the settings name cannot be used; rendering without it");
 
     juce::AudioBuffer<float> output (2, length);
     juce::AudioBuffer<float> block (2, options.blockSize);
@@ -298,6 +389,9 @@ juce::String renderFile (const RenderOptions& options, juce::String& summary)
     }
     if (!temporary.overwriteTargetFileWithTemporary())
         return "cannot write " + options.output.getFullPathName();
+
+    if (options.savePreset && !processor.savePresetFile (*options.savePreset))
+        return "cannot write the preset file " + options.savePreset->getFullPathName();
 
     summary = juce::String (length) + " samples, " + juce::String (rate, 0) + " Hz, 2 channels, " + juce::String (options.bitsPerSample) + " bit";
     return {};

@@ -21,6 +21,10 @@ struct RenderOptions
     std::optional<double> sampleRate;          ///< processing and output rate; default: the input's
     int bitsPerSample = 24;                    ///< 16, 24 or 32 (float)
     bool showProgress = false;                 ///< draw a progress bar on the terminal
+    std::optional<juce::File> state;           ///< host state applied first (full or current program)
+    std::optional<juce::File> preset;          ///< preset file applied after the state
+    std::optional<juce::File> savePreset;      ///< preset file written from the final settings
+    bool render = true;                        ///< false: only --save-preset, no audio files
 };
 
 /** Parses the command line (without the program name). On failure returns nothing and sets
@@ -30,9 +34,15 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
 /** The usage text. */
 juce::String renderUsage();
 
-/** Renders as a host would (prepareToPlay, processBlock in blocks, releaseResources) and writes the
-    output WAV. Returns an empty string on success, else the reason, in which case nothing was
-    written. Needs the message manager (a ScopedJuceInitialiser_GUI). */
-juce::String renderFile (const RenderOptions& options, juce::String& summary);
+/** Applies the state, the preset, the --set values and the impulse response in that order, renders
+    as a host would (prepareToPlay, processBlock in blocks, releaseResources), writes the output WAV
+    and then the preset file. Returns an empty string on success, else the reason; a state or
+    preset that cannot be read, or input that cannot be rendered, writes nothing. Things the user
+    should know that do not stop the work go to `warnings`. Needs the message manager (a
+    ScopedJuceInitialiser_GUI). */
+juce::String renderFile (const RenderOptions& options, juce::String& summary, juce::StringArray* warnings = nullptr);
+
+/** The words for a preset-load status of the processor. */
+juce::String presetStatusText (int status);
 
 } // namespace sarvane

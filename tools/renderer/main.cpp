@@ -29,13 +29,19 @@ int main (int argc, char* argv[])
 
     const juce::ScopedJuceInitialiser_GUI framework;
     juce::String summary;
-    error = sarvane::renderFile (*options, summary);
+    juce::StringArray warnings;
+    error = sarvane::renderFile (*options, summary, &warnings);
+    for (const auto& warning : warnings)
+        std::cerr << "sarvane-render: warning: " << warning << "\n";
     if (error.isNotEmpty())
     {
         std::cerr << "sarvane-render: " << error << "\n";
         return 1;
     }
 
-    std::cout << "wrote " << options->output.getFullPathName() << " (" << summary << ")\n";
+    if (options->render)
+        std::cout << "wrote " << options->output.getFullPathName() << " (" << summary << ")\n";
+    if (options->savePreset)
+        std::cout << "wrote " << options->savePreset->getFullPathName() << " (preset)\n";
     return 0;
 }

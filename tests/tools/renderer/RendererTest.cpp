@@ -1,5 +1,6 @@
 #include <Renderer.h>
 #include <plugin/ParameterTable.h>
+#include <plugin/PluginProcessor.h>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,9 @@ TEST (Renderer, RefusesBadArgumentsWithAClearMessage)
         { "--demo", "give one output file" },
         { "in.wav out.wav --set", "needs a value" },
         { "in.wav out.wav --ir", "needs a value" },
+        { "in.wav out.wav --preset", "needs a value" },
+        { "in.wav out.wav --state", "needs a value" },
+        { "--set ampGain=0.5", "give an input and an output file" },
     };
     for (const auto& c : cases)
     {
@@ -370,5 +374,125 @@ TEST (Renderer, AnImpulseResponseJoinsTheChainOrIsRefusedWithAMessage)
         EXPECT_TRUE (error.contains ("path is too long")) << error;
         EXPECT_FALSE (output.exists());
     }
+    dir.deleteRecursively();
+}
+
+TEST (Renderer, PresetsAndStatesComeInAndGoOutByTheCommandLine)
+{
+    const auto dir = juce::File::createTempFile ("sarvane-render-test");
+    ASSERT_TRUE (dir.createDirectory());
+    const auto input = dir.getChildFile ("in.wav");
+    juce::AudioBuffer<float> audio (1, 4000);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        audio.setSample (0, i, 0.3f * std::sin (0.02f * static_cast<float> (i)));
+    writeWav (input, audio, 48000.0, 32);
+
+    const auto options = [&] (const juce::String& arguments)
+    {
+        juce::String error;
+        auto parsed = parseRenderArguments (juce::StringArray::fromTokens (arguments, " ", ""), error);
+        EXPECT_TRUE (parsed.has_value()) << arguments << ": " << error;
+        return parsed.value_or (RenderOptions{});
+    };
+    const auto run = [] (const RenderOptions& o)
+    {
+        juce::String summary;
+        return renderFile (o, summary);
+    };
+    const auto path = [&] (const char* name)
+    { return dir.getChildFile (name).getFullPathName(); };
+
+    // Settings alone make a preset; nothing is rendered.
+    const juce::String settings = "--set ampGain=0.7 --set ampType=0 --set hiq=1 --set fxReverb=0.125";
+    auto savingOnly = options (settings + " --save-preset " + path ("made.osp"));
+    EXPECT_FALSE (savingOnly.render);
+    ASSERT_EQ (run (savingOnly), "");
+    TubenwerkSarvaneAudioProcessor check;
+    ASSERT_EQ (check.loadPresetFile (dir.getChildFile ("made.osp")), 1);
+    EXPECT_NEAR (check.getParameter (param::ampGain), 0.7f, 0.000005);
+    EXPECT_EQ (check.getParameter (param::ampType), 0.0f);
+    EXPECT_EQ (check.getParameter (param::hiq), 1.0f);
+
+    // A host state with the same settings in its current program.
+    check.setCurrentProgram (4);
+    for (const auto* name : { "ampGain=0.7", "ampType=0", "hiq=1", "fxReverb=0.125" })
+    {
+        const juce::String assignment (name);
+        check.setParameter (param::indexOf (assignment.upToFirstOccurrenceOf ("=", false, false).toStdString()), assignment.fromFirstOccurrenceOf ("=", false, false).getFloatValue());
+    }
+    juce::MemoryBlock state;
+    check.getStateInformation (state);
+    ASSERT_TRUE (dir.getChildFile ("host.state").replaceWithData (state.getData(), state.getSize()));
+
+    // The same sound by --set, by --preset and by --state: the renders are identical.
+    const auto byHand = dir.getChildFile ("by-hand.wav");
+    const auto byPreset = dir.getChildFile ("by-preset.wav");
+    const auto byState = dir.getChildFile ("by-state.wav");
+    auto hand = options ("in.wav out.wav --bits 32 " + settings);
+    hand.input = input;
+    hand.output = byHand;
+    ASSERT_EQ (run (hand), "");
+    auto fromPreset = options ("in.wav out.wav --bits 32 --preset " + path ("made.osp") + " --save-preset " + path ("again.osp"));
+    fromPreset.input = input;
+    fromPreset.output = byPreset;
+    ASSERT_EQ (run (fromPreset), "");
+    auto fromState = options ("in.wav out.wav --bits 32 --state " + path ("host.state"));
+    fromState.input = input;
+    fromState.output = byState;
+    ASSERT_EQ (run (fromState), "");
+
+    double rate = 0.0;
+    const auto reference = readWav (byHand, rate);
+    for (const auto& file : { byPreset, byState })
+    {
+        const auto other = readWav (file, rate);
+        ASSERT_EQ (other.getNumSamples(), reference.getNumSamples());
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < reference.getNumSamples(); ++i)
+                ASSERT_EQ (other.getSample (ch, i), reference.getSample (ch, i)) << file.getFileName() << " " << ch << " " << i;
+    }
+    EXPECT_EQ (dir.getChildFile ("again.osp").loadFileAsString(), dir.getChildFile ("made.osp").loadFileAsString());
+
+    // What cannot be read is named, and nothing is written: neither the audio nor the preset.
+    ASSERT_TRUE (dir.getChildFile ("text.osp").replaceWithText ("not a preset at all"));
+    ASSERT_TRUE (dir.getChildFile ("other.osp").replaceWithText (dir.getChildFile ("made.osp").loadFileAsString().replace ("com.ostrel.tubenwerk-sarvane", "com.example.other")));
+    ASSERT_TRUE (dir.getChildFile ("half.state").replaceWithData (state.getData(), state.getSize() / 2));
+    struct Case
+    {
+        juce::String arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "--preset " + path ("text.osp"), "not a preset" },
+        { "--preset " + path ("other.osp"), "made for another product" },
+        { "--preset " + path ("missing.osp"), "preset file not found" },
+        { "--state " + path ("half.state"), "as a state" },
+        { "--state " + path ("text.osp"), "as a state" },
+    };
+    const auto output = dir.getChildFile ("refused.wav");
+    const auto preset = dir.getChildFile ("refused.osp");
+    for (const auto& c : cases)
+    {
+        auto o = options ("in.wav out.wav " + c.arguments + " --save-preset " + preset.getFullPathName());
+        o.input = input;
+        o.output = output;
+        const auto error = run (o);
+        EXPECT_TRUE (error.contains (c.message)) << c.arguments << " gave: " << error;
+        EXPECT_FALSE (output.exists()) << c.arguments;
+        EXPECT_FALSE (preset.exists()) << c.arguments;
+    }
+
+    // The program itself: a message and a non-zero exit.
+    juce::ChildProcess renderer;
+    juce::StringArray command;
+    command.addArray ({ SARVANE_RENDER_EXE, "--preset" });
+    command.addArray ({ path ("text.osp"), "--save-preset", preset.getFullPathName() });
+    ASSERT_TRUE (renderer.start (command));
+    const auto text = renderer.readAllProcessOutput();
+    ASSERT_TRUE (renderer.waitForProcessToFinish (60000));
+    EXPECT_EQ (renderer.getExitCode(), 1u) << text;
+    EXPECT_TRUE (text.startsWith ("sarvane-render: cannot load ")) << text;
+    EXPECT_TRUE (text.contains ("not a preset")) << text;
+    EXPECT_FALSE (preset.exists());
     dir.deleteRecursively();
 }
