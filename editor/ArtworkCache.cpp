@@ -16,15 +16,19 @@ ArtworkCache::Lease ArtworkCache::acquire()
 }
 
 ArtworkCache::ArtworkCache()
-    : stripDecoder ([this]
-                    { decodeMicrophoneStrips(); })
+    : backgroundDecoder ([this]
+                         { decodeInBackground(); })
 {
 }
 
 ArtworkCache::~ArtworkCache()
 {
-    stopping = true;
-    stripDecoder.join();
+    {
+        const std::scoped_lock guard (stopLock);
+        stopping = true;
+    }
+    stopRequested.notify_all();
+    backgroundDecoder.join();
 }
 
 juce::Image ArtworkCache::decode (artwork::Id id, int scale)
@@ -62,17 +66,27 @@ bool ArtworkCache::isDecoded (artwork::Id id, int scale)
     return slot.image.isValid();
 }
 
-void ArtworkCache::waitForMicrophoneStrips()
+void ArtworkCache::waitForBackgroundDecoding()
 {
-    while (!stripsReady && !stopping)
+    while (!decodedInBackground)
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
 }
 
-void ArtworkCache::decodeMicrophoneStrips()
+void ArtworkCache::decodeInBackground()
 {
-    for (int i = 0; i < artwork::microphoneStripCount && !stopping; ++i)
-        get (static_cast<artwork::Id> (static_cast<int> (artwork::Id::firstMicrophoneStrip) + i), 1);
-    stripsReady = true;
+    std::unique_lock guard (stopLock);
+    if (!stopRequested.wait_for (guard, std::chrono::milliseconds (250), [this]
+                                 { return stopping; }))
+    {
+        // In catalogue order: the window's images first, the microphone strips last.
+        for (int i = 0; i < artwork::count && !stopping; ++i)
+        {
+            guard.unlock();
+            get (static_cast<artwork::Id> (i), 1);
+            guard.lock();
+        }
+    }
+    decodedInBackground = true;
 }
 
 void ArtworkCache::releaseUnusedDoubleSizeStrips()

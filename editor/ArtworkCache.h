@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -18,13 +19,15 @@ namespace sarvane
 
     Each image is decoded from the embedded PNG files on first use and kept while any instance
     lives. The first share taken (by a processor that has a window) starts a background thread
-    that decodes the sixteen microphone filmstrips at scale 1, the bulk of the artwork, so that a
-    window opening afterwards finds them ready; a window that opens sooner decodes the strips it needs
-    itself. Images at scale 2 are decoded only when a window on a dense screen draws them, and the
+    that, a quarter of a second later, decodes every image at scale 1: the window's own images,
+    then the sixteen microphone filmstrips, the bulk of the artwork. A window opening afterwards
+    finds them ready; one that opens sooner decodes what it still needs itself (never an image
+    twice). The delay spares a host that makes an instance only to scan it and destroys it at
+    once. Images at scale 2 are decoded only when a window on a dense screen draws them, and the
     microphone strips among them are let go again once no control holds them.
 
     Threading: any thread but the audio thread (the calls lock and decode). The last share to go
-    stops the background thread, waiting for at most the strip being decoded. */
+    stops the background thread, waiting for at most the image being decoded. */
 class ArtworkCache
 {
 public:
@@ -43,15 +46,15 @@ public:
     /** Whether the image is decoded and held. */
     bool isDecoded (artwork::Id id, int scale);
 
-    /** Waits until the background thread has decoded the scale-1 microphone strips. */
-    void waitForMicrophoneStrips();
+    /** Waits until the background thread has decoded every image at scale 1. */
+    void waitForBackgroundDecoding();
 
     /** Decodes one embedded image without keeping it (benchmarks and tests). */
     static juce::Image decode (artwork::Id id, int scale);
 
 private:
     ArtworkCache();
-    void decodeMicrophoneStrips();
+    void decodeInBackground();
     void releaseUnusedDoubleSizeStrips();
 
     struct Slot
@@ -60,9 +63,11 @@ private:
         juce::Image image;
     };
     std::array<std::array<Slot, 2>, artwork::count> slots;
-    std::atomic<bool> stopping{ false };
-    std::atomic<bool> stripsReady{ false };
-    std::thread stripDecoder;
+    std::mutex stopLock;
+    std::condition_variable stopRequested;
+    bool stopping = false;
+    std::atomic<bool> decodedInBackground{ false };
+    std::thread backgroundDecoder;
 };
 
 } // namespace sarvane

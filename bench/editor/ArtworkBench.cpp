@@ -1,7 +1,8 @@
-// Decoding the embedded artwork: what a window's first opening in a process costs (every image
-// but the microphone strips, which the background thread decodes ahead of it), the same at twice
-// the size for dense screens, and the background thread's own work.
+// Decoding the embedded artwork: what a window costs once the background thread has decoded the
+// artwork, what decoding every image of the window costs (the microphone strips aside), the same
+// at twice the size for dense screens, and the sixteen microphone strips.
 #include <editor/ArtworkCache.h>
+#include <editor/ArtworkImage.h>
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +36,17 @@ void BM_DecodeMicrophoneStrips (benchmark::State& state)
             benchmark::DoNotOptimize (ArtworkCache::decode (static_cast<Id> (static_cast<int> (Id::firstMicrophoneStrip) + i), 1).getPixelData());
 }
 
+/** A window opening once the background thread is done: it takes every image from the cache. */
+void BM_OpenWindowArtworkFromCache (benchmark::State& state)
+{
+    const auto cache = ArtworkCache::acquire();
+    cache->waitForBackgroundDecoding();
+    for (auto _ : state)
+        for (int i = 0; i < static_cast<int> (Id::firstMicrophoneStrip); ++i)
+            benchmark::DoNotOptimize (sarvane::ArtworkImage (cache, static_cast<Id> (i)).logicalImage().getPixelData());
+}
+
+BENCHMARK (BM_OpenWindowArtworkFromCache)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_DecodeWindowArtwork)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DecodeWindowArtworkDoubleSize)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DecodeMicrophoneStrips)->Unit (benchmark::kMillisecond)->Iterations (3);

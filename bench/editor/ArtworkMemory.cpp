@@ -55,12 +55,12 @@ int main()
         instances.back()->prepareToPlay (48000.0, 512);
     };
 
-    const double constructionStart = juce::Time::getMillisecondCounterHiRes();
+    const double decodeStart = juce::Time::getMillisecondCounterHiRes();
     addInstance();
-    const double constructionMs = juce::Time::getMillisecondCounterHiRes() - constructionStart;
-    sarvane::ArtworkCache::acquire()->waitForMicrophoneStrips();
+    sarvane::ArtworkCache::acquire()->waitForBackgroundDecoding();
+    const double decodeMs = juce::Time::getMillisecondCounterHiRes() - decodeStart;
     const double one = residentMegabytes();
-    std::printf ("%-44s %8.1f MB  (construction and preparation %.1f ms)\n", "1 instance, window closed", one, constructionMs);
+    std::printf ("%-44s %8.1f MB  (microphone strips ready %.0f ms after construction)\n", "1 instance, window closed", one, decodeMs);
 
     std::vector<Window> windows;
     windows.push_back (openWindow (*instances[0], 0));
@@ -82,9 +82,14 @@ int main()
 
     windows.clear();
     instances.clear();
-    const double scanStart = juce::Time::getMillisecondCounterHiRes();
-    for (int i = 0; i < 10; ++i)
-        TubenwerkSarvaneAudioProcessor scanned (TubenwerkSarvaneAudioProcessorEditor::factory());
-    std::printf ("a host's scan, made and destroyed with no other instance: %.1f ms each\n", (juce::Time::getMillisecondCounterHiRes() - scanStart) / 10.0);
+    // A host's scan makes an instance, asks it a few things and destroys it: the time with the
+    // artwork share (its background decoding started and stopped) and without.
+    for (const bool withWindow : { false, true })
+    {
+        const double scanStart = juce::Time::getMillisecondCounterHiRes();
+        for (int i = 0; i < 10; ++i)
+            TubenwerkSarvaneAudioProcessor scanned (withWindow ? TubenwerkSarvaneAudioProcessorEditor::factory() : TubenwerkSarvaneAudioProcessor::EditorFactory());
+        std::printf ("a scan, made and destroyed alone, %s: %.1f ms\n", withWindow ? "with the artwork share" : "without a window", (juce::Time::getMillisecondCounterHiRes() - scanStart) / 10.0);
+    }
     return 0;
 }

@@ -180,7 +180,7 @@ TEST (ArtworkCacheTest, InstancesShareOneDecodedCopyAndTheDoubleSizeStripsGoWhen
     const auto second = ArtworkCache::acquire();
     ASSERT_EQ (first, second);
 
-    first->waitForMicrophoneStrips();
+    first->waitForBackgroundDecoding();
     for (int i = 0; i < sarvane::artwork::microphoneStripCount; ++i)
     {
         const auto id = static_cast<Id> (static_cast<int> (Id::firstMicrophoneStrip) + i);
