@@ -19,7 +19,7 @@ namespace sarvane
 
     Each image is decoded from the embedded PNG files on first use and kept while any instance
     lives. The first share taken (by a processor that has a window) starts a background thread
-    that, a quarter of a second later, decodes every image at scale 1: the window's own images,
+    that, after a quarter of a second, decodes every image at scale 1: the window's own images,
     then the sixteen microphone filmstrips, the bulk of the artwork. A window opening afterwards
     finds them ready; one that opens sooner decodes what it still needs itself (never an image
     twice). The delay spares a host that makes an instance only to scan it and destroys it at
@@ -40,7 +40,7 @@ public:
     ArtworkCache (const ArtworkCache&) = delete;
     ArtworkCache& operator= (const ArtworkCache&) = delete;
 
-    /** The image at scale 1 or 2, decoded now if it is not yet; invalid if the artwork lacks it. */
+    /** The image at scale 1 or 2, decoded now if it is still undecoded; invalid if the artwork lacks it. */
     juce::Image get (artwork::Id id, int scale);
 
     /** Whether the image is decoded and held. */
