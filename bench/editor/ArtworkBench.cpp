@@ -16,7 +16,7 @@ using sarvane::artwork::Id;
 void decodeWindowImages (benchmark::State& state, int scale)
 {
     std::int64_t pixels = 0;
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         for (int i = 0; i < static_cast<int> (Id::firstMicrophoneStrip); ++i)
         {
             const auto image = ArtworkCache::decode (static_cast<Id> (i), scale);
@@ -31,7 +31,7 @@ void BM_DecodeWindowArtworkDoubleSize (benchmark::State& state) { decodeWindowIm
 
 void BM_DecodeMicrophoneStrips (benchmark::State& state)
 {
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         for (int i = 0; i < sarvane::artwork::microphoneStripCount; ++i)
             benchmark::DoNotOptimize (ArtworkCache::decode (static_cast<Id> (static_cast<int> (Id::firstMicrophoneStrip) + i), 1).getPixelData());
 }
@@ -41,7 +41,7 @@ void BM_OpenWindowArtworkFromCache (benchmark::State& state)
 {
     const auto cache = ArtworkCache::acquire();
     cache->waitForBackgroundDecoding();
-    for (auto _ : state)
+    for ([[maybe_unused]] auto _ : state)
         for (int i = 0; i < static_cast<int> (Id::firstMicrophoneStrip); ++i)
             benchmark::DoNotOptimize (sarvane::ArtworkImage (cache, static_cast<Id> (i)).logicalImage().getPixelData());
 }
