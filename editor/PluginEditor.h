@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <plugin/PluginProcessor.h>
 
-class TubenwerkSarvaneAudioProcessor;
+#include <juce_audio_processors/juce_audio_processors.h>
 
 /** The plug-in window: the framework's generic list of the 45 parameters in the plug-in's fixed
     650 × 500 frame. */
@@ -13,4 +13,9 @@ public:
     static constexpr int height = 500;
 
     explicit TubenwerkSarvaneAudioProcessorEditor (TubenwerkSarvaneAudioProcessor& processor);
+
+    /** What the plug-in formats give the processor to make its windows. It holds a share of the
+        process's artwork cache for as long as the processor lives: the first share starts decoding
+        the microphone filmstrips in the background, so that a window finds them ready. */
+    static TubenwerkSarvaneAudioProcessor::EditorFactory factory();
 };

@@ -5,6 +5,5 @@
 // The factory entry that every plug-in format wrapper calls: the processor with its window.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new TubenwerkSarvaneAudioProcessor ([] (TubenwerkSarvaneAudioProcessor& p)
-                                               { return new TubenwerkSarvaneAudioProcessorEditor (p); });
+    return new TubenwerkSarvaneAudioProcessor (TubenwerkSarvaneAudioProcessorEditor::factory());
 }

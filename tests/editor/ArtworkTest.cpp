@@ -1,0 +1,208 @@
+// The artwork the build draws and links in: every image in the size and frame layout the window
+// expects, at one and two times its logical size, and the process-wide cache that decodes it.
+#include <editor/ArtworkCache.h>
+#include <editor/ArtworkImage.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+
+namespace
+{
+using sarvane::ArtworkCache;
+using sarvane::artwork::Id;
+using sarvane::artwork::microphoneStrip;
+using sarvane::artwork::Side;
+
+/** The images of the window and its dialogs: frame width, frame height, frames. Written out from
+    the window's layout, not read from the generator's list. */
+struct Expected
+{
+    Id id;
+    int frameWidth, frameHeight, frames;
+};
+
+const Expected expectedImages[] = {
+    { Id::background, 650, 500, 1 },
+    { Id::topBar, 650, 30, 1 },
+    { Id::bottomBar, 650, 30, 1 },
+    { Id::bypassButton, 21, 21, 2 },
+    { Id::smallKnob, 26, 26, 51 },
+    { Id::inputMeter, 46, 16, 10 },
+    { Id::fileButton, 29, 18, 2 },
+    { Id::presetPrevious, 14, 16, 2 },
+    { Id::presetNext, 14, 16, 2 },
+    { Id::abButton, 47, 20, 2 },
+    { Id::copyAToB, 47, 20, 2 },
+    { Id::copyBToA, 47, 20, 2 },
+    { Id::gateSwitch, 32, 12, 2 },
+    { Id::gateKnob, 15, 15, 51 },
+    { Id::cabPanelButton, 29, 19, 2 },
+    { Id::hiqButton, 29, 19, 2 },
+    { Id::powerSwitch, 76, 48, 2 },
+    { Id::gainKnob, 48, 50, 101 },
+    { Id::bassKnob, 47, 50, 101 },
+    { Id::middleKnob, 46, 50, 101 },
+    { Id::trebleKnob, 46, 50, 101 },
+    { Id::presenceKnob, 46, 50, 101 },
+    { Id::masterKnob, 44, 50, 101 },
+    { Id::speedKnob, 46, 50, 101 },
+    { Id::depthKnob, 46, 50, 101 },
+    { Id::reverbKnob, 46, 50, 101 },
+    { Id::modelSwitch, 13, 34, 3 },
+    { Id::channelSwitch, 13, 24, 2 },
+    { Id::fxOnButton, 14, 14, 2 },
+    { Id::fxSyncButton, 14, 13, 2 },
+    { Id::monoStereoButton, 24, 20, 2 },
+    { Id::cabOnButton, 20, 20, 2 },
+    { Id::menuStrip, 240, 21, 1 },
+    { Id::phaseButton, 20, 20, 2 },
+    { Id::micAngleButtonLeft, 20, 20, 2 },
+    { Id::micAngleButtonRight, 20, 20, 2 },
+    { Id::mixScale, 292, 21, 1 },
+    { Id::volPanLeft, 240, 21, 1 },
+    { Id::volPanRight, 240, 21, 1 },
+    { Id::sliderHandle, 10, 8, 1 },
+    { Id::cabMicCaption, 28, 35, 1 },
+    { Id::resampleButton, 27, 18, 2 },
+    { Id::irLoadButton, 20, 20, 2 },
+    { Id::irUnloadButton, 20, 20, 2 },
+    { Id::irPrevious, 14, 20, 2 },
+    { Id::irNext, 14, 20, 2 },
+    { Id::limiterButton, 27, 18, 2 },
+    { Id::clipLed, 13, 13, 2 },
+    { Id::dialogBackground, 486, 200, 1 },
+    { Id::browserBackground, 640, 480, 1 },
+    { Id::savePresetTitle, 100, 20, 1 },
+    { Id::loadIrTitle, 100, 20, 1 },
+    { Id::okButton, 108, 30, 2 },
+    { Id::cancelButton, 108, 30, 2 },
+    { Id::saveButton, 108, 30, 2 },
+    { Id::loadButton, 108, 30, 2 },
+    { Id::newFolderButton, 108, 30, 2 },
+    { Id::warningIcon, 50, 50, 1 },
+    { Id::sadIcon, 50, 50, 1 },
+    { Id::aboutPanel, 460, 381, 1 },
+    { Id::closeButton, 15, 15, 1 },
+    // The microphone strips: 33 frames; image widths and heights as the window's geometry table.
+    { microphoneStrip (Side::left, 1, false), 291, 7359 / 33, 33 },
+    { microphoneStrip (Side::left, 1, true), 273, 7557 / 33, 33 },
+    { microphoneStrip (Side::left, 2, false), 292, 7392 / 33, 33 },
+    { microphoneStrip (Side::left, 2, true), 276, 7590 / 33, 33 },
+    { microphoneStrip (Side::left, 3, false), 295, 8052 / 33, 33 },
+    { microphoneStrip (Side::left, 3, true), 295, 8052 / 33, 33 },
+    { microphoneStrip (Side::left, 4, false), 295, 8118 / 33, 33 },
+    { microphoneStrip (Side::left, 4, true), 295, 8118 / 33, 33 },
+    { microphoneStrip (Side::right, 1, false), 291, 7359 / 33, 33 },
+    { microphoneStrip (Side::right, 1, true), 273, 7557 / 33, 33 },
+    { microphoneStrip (Side::right, 2, false), 293, 7392 / 33, 33 },
+    { microphoneStrip (Side::right, 2, true), 274, 7590 / 33, 33 },
+    { microphoneStrip (Side::right, 3, false), 296, 8052 / 33, 33 },
+    { microphoneStrip (Side::right, 3, true), 296, 8052 / 33, 33 },
+    { microphoneStrip (Side::right, 4, false), 296, 8118 / 33, 33 },
+    { microphoneStrip (Side::right, 4, true), 296, 8118 / 33, 33 },
+};
+
+std::uint32_t bigEndian (const std::uint8_t* p)
+{
+    return (static_cast<std::uint32_t> (p[0]) << 24) | (static_cast<std::uint32_t> (p[1]) << 16) | (static_cast<std::uint32_t> (p[2]) << 8) | p[3];
+}
+
+/** Width and height from a PNG file's header, without decoding it. */
+std::pair<int, int> pngSize (std::span<const std::uint8_t> png)
+{
+    static constexpr std::uint8_t signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+    if (png.size() < 24 || !std::equal (std::begin (signature), std::end (signature), png.begin()) || std::memcmp (png.data() + 12, "IHDR", 4) != 0)
+        return { -1, -1 };
+    return { static_cast<int> (bigEndian (png.data() + 16)), static_cast<int> (bigEndian (png.data() + 20)) };
+}
+} // namespace
+
+TEST (Artwork, EveryImageHasTheSizeAndFrameLayoutTheWindowExpectsAtBothScales)
+{
+    ASSERT_EQ (std::size (expectedImages), static_cast<std::size_t> (sarvane::artwork::count));
+    for (const auto& e : expectedImages)
+        for (const int scale : { 1, 2 })
+        {
+            const auto [width, height] = pngSize (sarvane::artwork::png (e.id, scale));
+            EXPECT_EQ (width, e.frameWidth * scale) << sarvane::artwork::entry (e.id).name << " at " << scale;
+            EXPECT_EQ (height, e.frameHeight * e.frames * scale) << sarvane::artwork::entry (e.id).name << " at " << scale;
+        }
+}
+
+TEST (Artwork, ImagesDecodeToTheirSizesAndTheWindowBackgroundIsOpaque)
+{
+    for (const Id id : { Id::background, Id::gainKnob, Id::inputMeter, Id::okButton })
+    {
+        const auto& e = sarvane::artwork::entry (id);
+        const auto logical = ArtworkCache::decode (id, 1);
+        const auto doubled = ArtworkCache::decode (id, 2);
+        EXPECT_EQ (logical.getBounds(), juce::Rectangle<int> (e.frameWidth, e.frameHeight * e.frames)) << e.name;
+        EXPECT_EQ (doubled.getBounds(), juce::Rectangle<int> (2 * e.frameWidth, 2 * e.frameHeight * e.frames)) << e.name;
+    }
+    const auto background = ArtworkCache::decode (Id::background, 1);
+    EXPECT_FALSE (background.hasAlphaChannel());
+}
+
+TEST (Artwork, EveryKnobFrameDiffersFromTheNextAndTheMicrophoneShrinksWithDistance)
+{
+    // A knob's frames show its pointer at different angles: no two neighbours are the same picture.
+    const auto knob = ArtworkCache::decode (Id::gainKnob, 1);
+    const auto frameDiffers = [&knob] (int a, int b)
+    {
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 48; ++x)
+                if (knob.getPixelAt (x, a * 50 + y) != knob.getPixelAt (x, b * 50 + y))
+                    return true;
+        return false;
+    };
+    for (int f = 0; f < 100; ++f)
+        EXPECT_TRUE (frameDiffers (f, f + 1)) << f;
+
+    // The nearest frame of a microphone covers more of its picture than the furthest.
+    const auto strip = ArtworkCache::decode (microphoneStrip (Side::right, 3, false), 1);
+    const auto covered = [&strip] (int frame)
+    {
+        int n = 0;
+        for (int y = 0; y < 244; ++y)
+            for (int x = 0; x < 85; ++x) // the grab rectangle's width: the microphone, not its cable
+                n += strip.getPixelAt (x, frame * 244 + y).getAlpha() > 128 ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT (covered (0), covered (32) * 3 / 2);
+}
+
+TEST (ArtworkCacheTest, InstancesShareOneDecodedCopyAndTheDoubleSizeStripsGoWhenUnused)
+{
+    const auto first = ArtworkCache::acquire();
+    const auto second = ArtworkCache::acquire();
+    ASSERT_EQ (first, second);
+
+    first->waitForBackgroundDecoding();
+    for (int i = 0; i < sarvane::artwork::microphoneStripCount; ++i)
+    {
+        const auto id = static_cast<Id> (static_cast<int> (Id::firstMicrophoneStrip) + i);
+        EXPECT_TRUE (first->isDecoded (id, 1));
+        EXPECT_FALSE (first->isDecoded (id, 2));
+    }
+
+    // Two controls of two windows share the pixels of one decoded image.
+    const sarvane::ArtworkImage a (first, Id::gainKnob);
+    const sarvane::ArtworkImage b (second, Id::gainKnob);
+    EXPECT_EQ (a.logicalImage().getPixelData(), b.logicalImage().getPixelData());
+
+    const auto leftStrip = microphoneStrip (Side::left, 2, true);
+    const auto rightStrip = microphoneStrip (Side::right, 2, true);
+    {
+        const sarvane::ArtworkImage mic (first, leftStrip);
+        EXPECT_EQ (mic.forScale (2.0f).getWidth(), 2 * 276);
+        EXPECT_TRUE (first->isDecoded (leftStrip, 2));
+    }
+    // The left strip's control is gone: the next double-size strip a window asks for lets it go.
+    const sarvane::ArtworkImage other (first, rightStrip);
+    EXPECT_EQ (other.forScale (2.0f).getWidth(), 2 * 274);
+    EXPECT_FALSE (first->isDecoded (leftStrip, 2));
+    EXPECT_TRUE (first->isDecoded (rightStrip, 2));
+}
