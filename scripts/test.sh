@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: formatting and lint, the release build (unit, processor, renderer and
-# VST3/LV2 host tests), the third-party plug-in validators on the release VST3, the same tests under
+# VST3/LV2 host tests), the third-party plug-in validators on the release VST3, the Windows x64
+# cross build with its tests, validator and renders under Wine (scripts/windows.sh), the same tests under
 # AddressSanitizer + UndefinedBehaviorSanitizer, the thread hand-offs (processor stress test,
 # convolver hand-off) under ThreadSanitizer, then each fuzz target on its corpus and a fixed, bounded exploration.
 # Prints the time of every stage and the total.
@@ -97,6 +98,10 @@ if [[ -x $validators/validator && -x $validators/pluginval ]]; then
 else
     echo "SKIPPED: $validators (Steinberg's VST3 validator and pluginval) is not here; the plug-in was not validated"
 fi
+
+stage "Windows x64: MinGW-w64 cross build, tests, validator and renders under Wine"
+# Uses the release build's generators and renderer (build/); see scripts/windows.sh.
+scripts/windows.sh
 
 stage "address and undefined-behaviour sanitizers: build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARVANE_SANITIZE=address,undefined -DSARVANE_BUILD_BENCH=OFF

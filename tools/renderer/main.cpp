@@ -5,11 +5,44 @@
 #include <iostream>
 #include <unistd.h>
 
-int main (int argc, char* argv[])
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
+
+namespace
+{
+/** The program's arguments as text. Windows hands main its arguments in the ANSI code page, which
+    cannot spell every file name: there they come from the UTF-16 command line instead. */
+juce::StringArray commandLineArguments ([[maybe_unused]] int argc, [[maybe_unused]] char* argv[])
 {
     juce::StringArray args;
+#if defined(_WIN32)
+    int count = 0;
+    if (auto** wide = CommandLineToArgvW (GetCommandLineW(), &count); wide != nullptr)
+    {
+        for (int i = 1; i < count; ++i)
+            args.add (juce::String (wide[i]));
+        LocalFree (wide);
+    }
+#else
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
+#endif
+    return args;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    const auto args = commandLineArguments (argc, argv);
 
     if (args.isEmpty() || args.contains ("--help") || args.contains ("-h"))
     {
