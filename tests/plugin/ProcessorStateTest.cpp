@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
 using namespace sarvane;
 using namespace sarvane::testing;
@@ -410,8 +412,10 @@ TEST (ProcessorState, SavingNeverLosesTheExistingFile)
     ASSERT_TRUE (p.savePresetFile (file));
     const auto original = file.loadFileAsString();
 
-    // A write that fails part-way: the file-size limit stops the new file after 1000 bytes.
     p.setParameter (param::ampGain, 0.9f);
+#if !defined(_WIN32)
+    // A write that fails part-way: the file-size limit stops the new file after 1000 bytes (POSIX
+    // only; Windows has no such limit).
     const auto previousHandler = std::signal (SIGXFSZ, SIG_IGN);
     rlimit previousLimit{};
     ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &previousLimit), 0);
@@ -425,6 +429,7 @@ TEST (ProcessorState, SavingNeverLosesTheExistingFile)
     EXPECT_FALSE (saved);
     EXPECT_EQ (file.loadFileAsString(), original);
     EXPECT_EQ (folder.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1); // nothing left behind
+#endif
 
     // A target that is a folder, and a folder that cannot be made, are failures too.
     EXPECT_FALSE (p.savePresetFile (folder.folder));
