@@ -2,11 +2,15 @@
 // non-ASCII names load through the platform's separator (a backslash on Windows, where forward
 // slashes work as well); the 260-byte limit counts the UTF-8 bytes of the full path, whatever the
 // platform's own limit; on Windows the user's documents folder is a real folder of the user's
-// profile that holds responses. The same tests run natively and, for the Windows build, under Wine.
+// profile that holds responses, and the preset folder lies below it. The same tests run natively
+// and, for the Windows build, under Wine.
 #include <WavBytes.h>
 #include <cabinet/IRLoader2.h>
 #include <cabinet/WavFile.h>
+#include <plugin/ParameterTable.h>
+#include <plugin/PluginProcessor.h>
 #include <plugin/UserImpulseResponse.h>
+#include <presets/PresetFiles.h>
 
 #include <gtest/gtest.h>
 
@@ -157,5 +161,25 @@ TEST (PlatformPaths, TheUserDocumentsFolderIsTheProfilesAndHoldsResponses)
     EXPECT_EQ (loadInThePlugIn (file.getFullPathName()), Status::loaded);
     folder.deleteRecursively();
     folder.getParentDirectory().deleteFile(); // only when empty: the maker's folder may hold more
+}
+
+TEST (PlatformPaths, PresetsLiveInTheMakersFolderBelowTheUserDocuments)
+{
+    const auto presets = preset::userPresetFolder();
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    EXPECT_EQ (presets.getFullPathName(), documents.getFullPathName() + "\\Ostrel\\Presets\\TubenwerkSarvane");
+
+    // A preset with a non-ASCII name saved there (the folders made as needed) loads back.
+    const auto folder = presets.getChildFile ("sarvane-platform-test");
+    const auto file = folder.getChildFile (juce::CharPointer_UTF8 ("Kabinett \xc3\x9c.osp"));
+    TubenwerkSarvaneAudioProcessor saved;
+    saved.setParameter (param::ampGain, 0.25f);
+    ASSERT_TRUE (saved.savePresetFile (file)) << file.getFullPathName();
+    TubenwerkSarvaneAudioProcessor loaded;
+    EXPECT_EQ (loaded.loadPresetFile (file), 1);
+    EXPECT_NEAR (loaded.getParameter (param::ampGain), 0.25f, 1.0e-5f);
+    folder.deleteRecursively();
+    for (auto parent = presets; parent != documents; parent = parent.getParentDirectory())
+        parent.deleteFile(); // only the empty ones: the maker's folders may hold more
 }
 #endif
