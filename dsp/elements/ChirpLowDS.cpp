@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -80,6 +81,83 @@ inline V allpass (V in, double a, DoublePair& state) noexcept
     const V w = in - a * previous;
     storeLanes (w, state);
     return a * w + previous;
+}
+
+/** allpass on the state of one all-pass in channel one's (V = double) or both channels' arrays. */
+template <typename V>
+inline V allpassOnChannels (V in, double a, double& channel0, double& channel1) noexcept
+{
+    DoublePair state = lanes<DoublePair> (channel0, channel1);
+    const V out = allpass (in, a, state);
+    storeLanes (loadLanes<V> (state), channel0, channel1);
+    return out;
+}
+
+inline DoublePair loadPair (const double* at) noexcept
+{
+    DoublePair v;
+    std::memcpy (&v, at, sizeof v);
+    return v;
+}
+
+inline void storePair (DoublePair v, double* at) noexcept { std::memcpy (at, &v, sizeof v); }
+
+/** Sections low … high of one wavefront step on C channels, run in pairs (2g, 2g + 1) as one
+    DoublePair with the arithmetic of allpass. entering[ch][g] holds the values waiting to enter
+    pair g of channel ch; the step replaces it with the pair's values for the next step, the
+    outputs of sections 2g − 1 and 2g, put together in registers from this pair's and the previous
+    pair's outputs: every pair is loaded where it was stored, so that no load waits on two narrower
+    stores. input[ch] enters section 0 at the next step. Lanes of the end pairs outside low … high
+    keep their states. Returns each channel's last pair of outputs, section high's in lane
+    high & 1. */
+template <std::size_t C>
+std::array<DoublePair, C> wavefrontStep (const std::array<DoublePair*, C>& entering, const std::array<ChirpLowDS::CascadeStates*, C>& states, DoublePair a, int low, int high, const std::array<double, C>& input) noexcept
+{
+    // The lanes of the end pairs outside low … high: section low − 1 when low is odd, section
+    // high + 1 when high is even (both indices lie inside the arrays either way).
+    const auto below = static_cast<std::size_t> (std::max (low - 1, 0)), above = static_cast<std::size_t> (high + 1);
+    const bool keepBelow = (low & 1) != 0, keepAbove = (high & 1) == 0;
+    std::array<std::array<double, 4>, C> kept;
+    for (std::size_t ch = 0; ch < C; ++ch)
+        kept[ch] = { states[ch]->first[below], states[ch]->second[below], states[ch]->first[above], states[ch]->second[above] };
+
+    std::array<DoublePair, C> previous;
+    for (std::size_t ch = 0; ch < C; ++ch)
+        previous[ch] = DoublePair{ 0.0, input[ch] };
+    const int lastPair = high / 2;
+    for (int g = low / 2; g <= lastPair; ++g)
+        for (std::size_t ch = 0; ch < C; ++ch)
+        {
+            const auto pair = static_cast<std::size_t> (g);
+            double* const firstAt = states[ch]->first.data() + 2 * pair;
+            double* const secondAt = states[ch]->second.data() + 2 * pair;
+            const DoublePair s1 = loadPair (firstAt), s2 = loadPair (secondAt);
+            const DoublePair w1 = entering[ch][pair] - a * s1;
+            const DoublePair middle = a * w1 + s1;
+            const DoublePair w2 = middle - a * s2;
+            const DoublePair out = a * w2 + s2;
+            storePair (w1, firstAt);
+            storePair (w2, secondAt);
+            entering[ch][pair] = __builtin_shufflevector (previous[ch], out, 1, 2);
+            previous[ch] = out;
+        }
+
+    for (std::size_t ch = 0; ch < C; ++ch)
+    {
+        entering[ch][static_cast<std::size_t> (lastPair + 1)][0] = previous[ch][1];
+        auto& [first, second] = *states[ch];
+        if (keepBelow)
+        {
+            first[below] = kept[ch][0];
+            second[below] = kept[ch][1];
+        }
+        if (keepAbove)
+        {
+            first[above] = kept[ch][2];
+            second[above] = kept[ch][3];
+        }
+    }
+    return previous;
 }
 } // namespace
 
@@ -177,8 +255,12 @@ template <typename V>
 V ChirpLowDS::cascade (V v) noexcept
 {
     const double a = allpassCoefficient;
-    for (std::size_t k = 0; k < static_cast<std::size_t> (2 * numSections); ++k)
-        v = allpass (v, a, allpassStates[k]);
+    auto& [channel0, channel1] = allpassStates;
+    for (std::size_t s = 0; s < static_cast<std::size_t> (numSections); ++s)
+    {
+        v = allpassOnChannels (v, a, channel0.first[s], channel1.first[s]);
+        v = allpassOnChannels (v, a, channel0.second[s], channel1.second[s]);
+    }
     return v;
 }
 
@@ -325,28 +407,51 @@ void ChirpLowDS::processRuns (const std::array<ChirpLowDS*, N>& loops, const std
 template <typename V>
 void ChirpLowDS::cascadeBlock (V* values, int count) noexcept
 {
+    if constexpr (std::is_same_v<V, double>)
+        cascadeChannels<1> ({ values }, count);
+    else
+    {
+        std::array<std::array<double, maxBlockLength>, 2> channels;
+        for (int n = 0; n < count; ++n)
+            for (std::size_t ch = 0; ch < 2; ++ch)
+                channels[ch][static_cast<std::size_t> (n)] = values[n][ch];
+        cascadeChannels<2> ({ channels[0].data(), channels[1].data() }, count);
+        for (int n = 0; n < count; ++n)
+            values[n] = V{ channels[0][static_cast<std::size_t> (n)], channels[1][static_cast<std::size_t> (n)] };
+    }
+}
+
+template <std::size_t C>
+void ChirpLowDS::cascadeChannels (const std::array<double*, C>& values, int count) noexcept
+{
     // A wavefront through the sections: at step t, section s takes sample t − s, so all sections
-    // of a step are independent, and each all-pass still sees its samples in order.
-    // pipe[s] holds the value waiting to enter section s.
+    // of a step are independent, and each all-pass still sees its samples in order. Sample t + 1
+    // is read before sample t − sections + 1 is written over, so the run works in place.
     const int sections = numSections;
     if (sections == 0 || count == 0)
         return;
-    const double a = allpassCoefficient;
-    std::array<V, maxSections + 1> pipe;
+    const DoublePair a = splat<DoublePair> (allpassCoefficient);
+    std::array<std::array<DoublePair, CascadeStates::length / 2 + 1>, C> pipes{};
+    std::array<DoublePair*, C> entering;
+    std::array<CascadeStates*, C> states;
+    for (std::size_t ch = 0; ch < C; ++ch)
+    {
+        entering[ch] = pipes[ch].data();
+        states[ch] = &allpassStates[ch];
+        pipes[ch][0][0] = values[ch][0];
+    }
     for (int t = 0; t < count + sections - 1; ++t)
     {
-        if (t < count)
-            pipe[0] = values[t];
         const int high = std::min (sections - 1, t);
         const int low = std::max (0, t - count + 1);
-        for (int s = high; s >= low; --s)
-        {
-            const auto k = static_cast<std::size_t> (2 * s);
-            const V first = allpass (pipe[static_cast<std::size_t> (s)], a, allpassStates[k]);
-            pipe[static_cast<std::size_t> (s + 1)] = allpass (first, a, allpassStates[k + 1]);
-        }
-        if (t >= sections - 1)
-            values[t - sections + 1] = pipe[static_cast<std::size_t> (sections)];
+        std::array<double, C> next{};
+        if (t + 1 < count)
+            for (std::size_t ch = 0; ch < C; ++ch)
+                next[ch] = values[ch][t + 1];
+        const std::array<DoublePair, C> last = wavefrontStep<C> (entering, states, a, low, high, next);
+        if (high == sections - 1)
+            for (std::size_t ch = 0; ch < C; ++ch)
+                values[ch][t - sections + 1] = last[ch][high & 1];
     }
 }
 
