@@ -73,6 +73,94 @@ inline double delayLineStep (std::array<double, ChirpLowDS::delayBufferLength>& 
     return newer + (older - newer) * (position - whole);
 }
 
+/** The high-pass and the anti-alias filter on the runs of N loops, stepped in one loop so that
+    their recursions overlap. */
+template <typename V, std::size_t N>
+void inputFilters (const std::array<ChirpLowDS*, N>& loops, const std::array<V*, N>& samples, int count) noexcept
+{
+    constexpr auto indices = std::make_index_sequence<N>();
+    std::array<ChirpHP*, N> highPasses;
+    std::array<TenthOrderLowpass*, N> downFilters;
+    for (std::size_t k = 0; k < N; ++k)
+    {
+        highPasses[k] = &loops[k]->highPass;
+        downFilters[k] = &loops[k]->downFilter;
+    }
+    auto hp = lanesOf<ChirpHP::Lanes<V>> (highPasses, indices);
+    auto down = lanesOf<TenthOrderLowpass::BlockLanes<V>> (downFilters, indices);
+    for (int n = 0; n < count; ++n)
+        for (std::size_t k = 0; k < N; ++k)
+            samples[k][n] = down[k].step (n, hp[k].step (samples[k][n]));
+    for (auto& filter : down)
+        filter.nextChunk (count);
+}
+
+/** The anti-image filter on the runs of N loops, stepped in one loop. */
+template <typename V, std::size_t N>
+void outputFilters (const std::array<ChirpLowDS*, N>& loops, const std::array<V*, N>& samples, int count) noexcept
+{
+    std::array<TenthOrderLowpass*, N> upFilters;
+    for (std::size_t k = 0; k < N; ++k)
+        upFilters[k] = &loops[k]->upFilter;
+    auto up = lanesOf<TenthOrderLowpass::BlockLanes<V>> (upFilters, std::make_index_sequence<N>());
+    for (int n = 0; n < count; ++n)
+        for (std::size_t k = 0; k < N; ++k)
+            samples[k][n] = up[k].step (n, samples[k][n]);
+    for (auto& filter : up)
+        filter.nextChunk (count);
+}
+
+/** Whether the filters of two loops run on channel one (V = double) have the same coefficients,
+    so that they can run in the two lanes of a pair: half the instructions, and each lane gives
+    what its own filter gives. */
+template <typename V, std::size_t N>
+bool filtersShareLanes (const std::array<ChirpLowDS*, N>& loops) noexcept
+{
+    if constexpr (std::is_same_v<V, double> && N == 2)
+    {
+        const ChirpLowDS& one = *loops[0];
+        const ChirpLowDS& two = *loops[1];
+        const auto same = [] (const TenthOrderLowpass& f, const TenthOrderLowpass& g)
+        { return f.b == g.b && f.c == g.c; };
+        return one.highPass.gainA == two.highPass.gainA && one.highPass.gainB == two.highPass.gainB && one.highPass.pole == two.highPass.pole && same (one.downFilter, two.downFilter) && same (one.upFilter, two.upFilter);
+    }
+    else
+        return false;
+}
+
+/** inputFilters for two loops on channel one whose filters share the lanes of a pair. */
+template <typename V, std::size_t N>
+void inputFiltersInLanes (ChirpLowDS& one, ChirpLowDS& two, const std::array<V*, N>& samples, int count) noexcept
+{
+    if constexpr (std::is_same_v<V, double> && N == 2)
+    {
+        ChirpHP::Lanes<DoublePair> hp (one.highPass, two.highPass);
+        TenthOrderLowpass::BlockLanes<DoublePair> down (one.downFilter, two.downFilter);
+        for (int n = 0; n < count; ++n)
+        {
+            const DoublePair y = down.step (n, hp.step (DoublePair{ samples[0][n], samples[1][n] }));
+            storeLanes (y, samples[0][n], samples[1][n]);
+        }
+        down.nextChunk (count);
+    }
+}
+
+/** outputFilters for two loops on channel one whose filters share the lanes of a pair. */
+template <typename V, std::size_t N>
+void outputFiltersInLanes (ChirpLowDS& one, ChirpLowDS& two, const std::array<V*, N>& samples, int count) noexcept
+{
+    if constexpr (std::is_same_v<V, double> && N == 2)
+    {
+        TenthOrderLowpass::BlockLanes<DoublePair> up (one.upFilter, two.upFilter);
+        for (int n = 0; n < count; ++n)
+        {
+            const DoublePair y = up.step (n, DoublePair{ samples[0][n], samples[1][n] });
+            storeLanes (y, samples[0][n], samples[1][n]);
+        }
+        up.nextChunk (count);
+    }
+}
+
 /** One first-order all-pass (a + z⁻¹)/(1 + a·z⁻¹): w = in − a·w₋₁, out = a·w + w₋₁. */
 template <typename V>
 inline V allpass (V in, double a, DoublePair& state) noexcept
@@ -310,7 +398,6 @@ void ChirpLowDS::processRuns (const std::array<ChirpLowDS*, N>& loops, const std
     // independent or singly recursive work: delay-line reads, loop input, high-pass, anti-alias
     // filter, cascade, anti-image filter, delay-line writes. The recursive passes step all loops
     // in one pass, so that their recursions overlap.
-    constexpr auto indices = std::make_index_sequence<N>();
     std::array<int, N> starts;
     for (std::size_t k = 0; k < N; ++k)
     {
@@ -343,22 +430,11 @@ void ChirpLowDS::processRuns (const std::array<ChirpLowDS*, N>& loops, const std
         loop.modulationState = DoublePair{ modulation[0], modulation[1] };
     }
 
-    {
-        std::array<ChirpHP*, N> highPasses;
-        std::array<TenthOrderLowpass*, N> downFilters;
-        for (std::size_t k = 0; k < N; ++k)
-        {
-            highPasses[k] = &loops[k]->highPass;
-            downFilters[k] = &loops[k]->downFilter;
-        }
-        auto hp = lanesOf<ChirpHP::Lanes<V>> (highPasses, indices);
-        auto down = lanesOf<TenthOrderLowpass::BlockLanes<V>> (downFilters, indices);
-        for (int n = 0; n < count; ++n)
-            for (std::size_t k = 0; k < N; ++k)
-                samples[k][n] = down[k].step (n, hp[k].step (samples[k][n]));
-        for (auto& filter : down)
-            filter.nextChunk (count);
-    }
+    const bool inLanes = filtersShareLanes<V> (loops);
+    if (inLanes)
+        inputFiltersInLanes (*loops[0], *loops[1], samples, count);
+    else
+        inputFilters (loops, samples, count);
 
     for (std::size_t k = 0; k < N; ++k)
     {
@@ -379,17 +455,10 @@ void ChirpLowDS::processRuns (const std::array<ChirpLowDS*, N>& loops, const std
             x[first + d * loop.decimation] = decimated[static_cast<std::size_t> (d)];
     }
 
-    {
-        std::array<TenthOrderLowpass*, N> upFilters;
-        for (std::size_t k = 0; k < N; ++k)
-            upFilters[k] = &loops[k]->upFilter;
-        auto up = lanesOf<TenthOrderLowpass::BlockLanes<V>> (upFilters, indices);
-        for (int n = 0; n < count; ++n)
-            for (std::size_t k = 0; k < N; ++k)
-                samples[k][n] = up[k].step (n, samples[k][n]);
-        for (auto& filter : up)
-            filter.nextChunk (count);
-    }
+    if (inLanes)
+        outputFiltersInLanes (*loops[0], *loops[1], samples, count);
+    else
+        outputFilters (loops, samples, count);
 
     for (std::size_t k = 0; k < N; ++k)
     {
