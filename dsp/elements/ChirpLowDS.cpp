@@ -73,6 +73,64 @@ inline double delayLineStep (std::array<double, ChirpLowDS::delayBufferLength>& 
     return newer + (older - newer) * (position - whole);
 }
 
+/** The input side of one loop over a run of samples, with the loop output and the modulation in
+    locals, written back when the run ends: per sample the delay line's echoes and modulated read
+    (delayLineStep), and the loop input from the loop output read at the sample before. */
+template <typename V>
+class LoopInput
+{
+public:
+    /** A run from the loop's write position, with the random values draws[n·drawStride] (channel
+        one) and draws[n·drawStride + 1] (channel two). */
+    LoopInput (ChirpLowDS& loop, const int* draws, int drawStride) noexcept
+        : owner (loop)
+        , settings (delayLineSettings (loop))
+        , start (loop.writeIndex & delayMask)
+        , draw (draws)
+        , stride (drawStride)
+        , feedback (loop.loopFeedback)
+        , gain (static_cast<double> (loop.decimation))
+        , previous (loadLanes<V> (loop.loopOutput))
+        , modulation{ loop.modulationState[0], loop.modulationState[1] }
+    {
+    }
+    ~LoopInput()
+    {
+        storeLanes (previous, owner.loopOutput);
+        owner.modulationState = DoublePair{ modulation[0], modulation[1] };
+    }
+    LoopInput (const LoopInput&) = delete;
+    LoopInput& operator= (const LoopInput&) = delete;
+
+    /** Sample n of the run (in order from 0): the loop input for the input sample x. */
+    V step (int n, V x) noexcept
+    {
+        const int i = (start + n) & delayMask;
+        const int* d = draw + n * stride;
+        V next;
+        if constexpr (std::is_same_v<V, double>)
+            next = delayLineStep (owner.delayBuffers[0], settings, i, d[0], modulation[0]);
+        else
+        {
+            const double left = delayLineStep (owner.delayBuffers[0], settings, i, d[0], modulation[0]);
+            next = V{ left, delayLineStep (owner.delayBuffers[1], settings, i, d[1], modulation[1]) };
+        }
+        const V in = (x - feedback * previous) * gain;
+        previous = next;
+        return in;
+    }
+
+private:
+    ChirpLowDS& owner;
+    const DelayLineSettings settings;
+    const int start;
+    const int* const draw;
+    const int stride;
+    const double feedback, gain;
+    V previous; ///< the loop output read at the sample before
+    double modulation[2];
+};
+
 /** The high-pass and the anti-alias filter on the runs of N loops, stepped in one loop so that
     their recursions overlap. */
 template <typename V, std::size_t N>
@@ -128,18 +186,21 @@ bool filtersShareLanes (const std::array<ChirpLowDS*, N>& loops) noexcept
         return false;
 }
 
-/** inputFilters for two loops on channel one whose filters share the lanes of a pair. */
+/** For two loops on channel one whose filters share the lanes of a pair: the loop inputs
+    (LoopInput), then both loops' high-passes and anti-alias filters in the lanes of one pair, in
+    one pass, so that the filters' recursion overlaps the delay-line work. */
 template <typename V, std::size_t N>
-void inputFiltersInLanes (ChirpLowDS& one, ChirpLowDS& two, const std::array<V*, N>& samples, int count) noexcept
+void inputInLanes (const std::array<ChirpLowDS*, N>& loops, const std::array<V*, N>& samples, const std::array<const int*, N>& draws, int drawStride, int count) noexcept
 {
     if constexpr (std::is_same_v<V, double> && N == 2)
     {
-        ChirpHP::Lanes<DoublePair> hp (one.highPass, two.highPass);
-        TenthOrderLowpass::BlockLanes<DoublePair> down (one.downFilter, two.downFilter);
+        LoopInput<double> one (*loops[0], draws[0], drawStride), two (*loops[1], draws[1], drawStride);
+        ChirpHP::Lanes<DoublePair> hp (loops[0]->highPass, loops[1]->highPass);
+        TenthOrderLowpass::BlockLanes<DoublePair> down (loops[0]->downFilter, loops[1]->downFilter);
         for (int n = 0; n < count; ++n)
         {
-            const DoublePair y = down.step (n, hp.step (DoublePair{ samples[0][n], samples[1][n] }));
-            storeLanes (y, samples[0][n], samples[1][n]);
+            const DoublePair in{ one.step (n, samples[0][n]), two.step (n, samples[1][n]) };
+            storeLanes (down.step (n, hp.step (in)), samples[0][n], samples[1][n]);
         }
         down.nextChunk (count);
     }
@@ -397,44 +458,25 @@ void ChirpLowDS::processRuns (const std::array<ChirpLowDS*, N>& loops, const std
     // are known before its outputs exist. The block then runs in passes, each a stretch of
     // independent or singly recursive work: delay-line reads, loop input, high-pass, anti-alias
     // filter, cascade, anti-image filter, delay-line writes. The recursive passes step all loops
-    // in one pass, so that their recursions overlap.
+    // in one pass, so that their recursions overlap; two mono loops whose filters share the lanes
+    // of a pair also read their delay lines in the pass of the input filters.
     std::array<int, N> starts;
     for (std::size_t k = 0; k < N; ++k)
-    {
-        ChirpLowDS& loop = *loops[k];
-        V* x = samples[k];
-        const int start = loop.writeIndex & delayMask;
-        starts[k] = start;
-        const DelayLineSettings settings = delayLineSettings (loop);
-
-        // The loop output read at sample n feeds the input of sample n + 1.
-        V previous = loadLanes<V> (loop.loopOutput);
-        double modulation[2] = { loop.modulationState[0], loop.modulationState[1] };
-        const double gain = static_cast<double> (loop.decimation);
-        for (int n = 0; n < count; ++n)
-        {
-            const int i = (start + n) & delayMask;
-            const int* draw = draws[k] + n * drawStride;
-            V next;
-            if constexpr (std::is_same_v<V, double>)
-                next = delayLineStep (loop.delayBuffers[0], settings, i, draw[0], modulation[0]);
-            else
-            {
-                const double left = delayLineStep (loop.delayBuffers[0], settings, i, draw[0], modulation[0]);
-                next = V{ left, delayLineStep (loop.delayBuffers[1], settings, i, draw[1], modulation[1]) };
-            }
-            x[n] = (x[n] - loop.loopFeedback * previous) * gain;
-            previous = next;
-        }
-        storeLanes (previous, loop.loopOutput);
-        loop.modulationState = DoublePair{ modulation[0], modulation[1] };
-    }
+        starts[k] = loops[k]->writeIndex & delayMask;
 
     const bool inLanes = filtersShareLanes<V> (loops);
     if (inLanes)
-        inputFiltersInLanes (*loops[0], *loops[1], samples, count);
+        inputInLanes (loops, samples, draws, drawStride, count);
     else
+    {
+        for (std::size_t k = 0; k < N; ++k)
+        {
+            LoopInput<V> input (*loops[k], draws[k], drawStride);
+            for (int n = 0; n < count; ++n)
+                samples[k][n] = input.step (n, samples[k][n]);
+        }
         inputFilters (loops, samples, count);
+    }
 
     for (std::size_t k = 0; k < N; ++k)
     {
