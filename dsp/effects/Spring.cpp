@@ -160,8 +160,7 @@ void Spring::processChunk (float* left, float* right, int numSamples) noexcept
     }
 
     // Per sample, spring 1 draws before spring 2, and channel one before channel two.
-    for (int k = 0; k < 2 * channels * numSamples; ++k)
-        draws[static_cast<std::size_t> (k)] = random.next();
+    random.fill (draws.data(), 2 * channels * numSamples);
     ChirpLowDS::processBlockPair (chain1, first.data(), draws.data(), chain2, second.data(), draws.data() + channels, 2 * channels, numSamples);
 
     for (int n = 0; n < numSamples; ++n)

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <type_traits>
 
 namespace sarvane
 {
@@ -69,10 +70,24 @@ public:
             , y (loadLanes<V> (f.y1))
         {
         }
+        /** Channel one of two filters with the same coefficients, one in each lane of a pair. */
+        Lanes (ChirpHP& first, ChirpHP& second) noexcept
+            requires std::is_same_v<V, DoublePair>
+            : filter (first), partner (&second), a (first.gainA), b (first.gainB), r (first.pole), x{ first.x1[0], second.x1[0] }, y{ first.y1[0], second.y1[0] }
+        {
+        }
         ~Lanes()
         {
-            storeLanes (x, filter.x1);
-            storeLanes (y, filter.y1);
+            if (partner == nullptr)
+            {
+                storeLanes (x, filter.x1);
+                storeLanes (y, filter.y1);
+            }
+            else
+            {
+                storeLanes (x, filter.x1[0], partner->x1[0]);
+                storeLanes (y, filter.y1[0], partner->y1[0]);
+            }
         }
         Lanes (const Lanes&) = delete;
         Lanes& operator= (const Lanes&) = delete;
@@ -85,6 +100,7 @@ public:
         }
 
         ChirpHP& filter;
+        ChirpHP* partner = nullptr; ///< the filter in lane 1, when two filters share a run
         const double a, b, r;
         V x, y;
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -72,6 +73,155 @@ inline double delayLineStep (std::array<double, ChirpLowDS::delayBufferLength>& 
     return newer + (older - newer) * (position - whole);
 }
 
+/** The input side of one loop over a run of samples, with the loop output and the modulation in
+    locals, written back when the run ends: per sample the delay line's echoes and modulated read
+    (delayLineStep), and the loop input from the loop output read at the sample before. */
+template <typename V>
+class LoopInput
+{
+public:
+    /** A run from the loop's write position, with the random values draws[n·drawStride] (channel
+        one) and draws[n·drawStride + 1] (channel two). */
+    LoopInput (ChirpLowDS& loop, const int* draws, int drawStride) noexcept
+        : owner (loop)
+        , settings (delayLineSettings (loop))
+        , start (loop.writeIndex & delayMask)
+        , draw (draws)
+        , stride (drawStride)
+        , feedback (loop.loopFeedback)
+        , gain (static_cast<double> (loop.decimation))
+        , previous (loadLanes<V> (loop.loopOutput))
+        , modulation{ loop.modulationState[0], loop.modulationState[1] }
+    {
+    }
+    ~LoopInput()
+    {
+        storeLanes (previous, owner.loopOutput);
+        owner.modulationState = DoublePair{ modulation[0], modulation[1] };
+    }
+    LoopInput (const LoopInput&) = delete;
+    LoopInput& operator= (const LoopInput&) = delete;
+
+    /** Sample n of the run (in order from 0): the loop input for the input sample x. */
+    V step (int n, V x) noexcept
+    {
+        const int i = (start + n) & delayMask;
+        const int* d = draw + n * stride;
+        V next;
+        if constexpr (std::is_same_v<V, double>)
+            next = delayLineStep (owner.delayBuffers[0], settings, i, d[0], modulation[0]);
+        else
+        {
+            const double left = delayLineStep (owner.delayBuffers[0], settings, i, d[0], modulation[0]);
+            next = V{ left, delayLineStep (owner.delayBuffers[1], settings, i, d[1], modulation[1]) };
+        }
+        const V in = (x - feedback * previous) * gain;
+        previous = next;
+        return in;
+    }
+
+private:
+    ChirpLowDS& owner;
+    const DelayLineSettings settings;
+    const int start;
+    const int* const draw;
+    const int stride;
+    const double feedback, gain;
+    V previous; ///< the loop output read at the sample before
+    double modulation[2];
+};
+
+/** The high-pass and the anti-alias filter on the runs of N loops, stepped in one loop so that
+    their recursions overlap. */
+template <typename V, std::size_t N>
+void inputFilters (const std::array<ChirpLowDS*, N>& loops, const std::array<V*, N>& samples, int count) noexcept
+{
+    constexpr auto indices = std::make_index_sequence<N>();
+    std::array<ChirpHP*, N> highPasses;
+    std::array<TenthOrderLowpass*, N> downFilters;
+    for (std::size_t k = 0; k < N; ++k)
+    {
+        highPasses[k] = &loops[k]->highPass;
+        downFilters[k] = &loops[k]->downFilter;
+    }
+    auto hp = lanesOf<ChirpHP::Lanes<V>> (highPasses, indices);
+    auto down = lanesOf<TenthOrderLowpass::BlockLanes<V>> (downFilters, indices);
+    for (int n = 0; n < count; ++n)
+        for (std::size_t k = 0; k < N; ++k)
+            samples[k][n] = down[k].step (n, hp[k].step (samples[k][n]));
+    for (auto& filter : down)
+        filter.nextChunk (count);
+}
+
+/** The anti-image filter on the runs of N loops, stepped in one loop. */
+template <typename V, std::size_t N>
+void outputFilters (const std::array<ChirpLowDS*, N>& loops, const std::array<V*, N>& samples, int count) noexcept
+{
+    std::array<TenthOrderLowpass*, N> upFilters;
+    for (std::size_t k = 0; k < N; ++k)
+        upFilters[k] = &loops[k]->upFilter;
+    auto up = lanesOf<TenthOrderLowpass::BlockLanes<V>> (upFilters, std::make_index_sequence<N>());
+    for (int n = 0; n < count; ++n)
+        for (std::size_t k = 0; k < N; ++k)
+            samples[k][n] = up[k].step (n, samples[k][n]);
+    for (auto& filter : up)
+        filter.nextChunk (count);
+}
+
+/** Whether the filters of two loops run on channel one (V = double) have the same coefficients,
+    so that they can run in the two lanes of a pair: half the instructions, and each lane gives
+    what its own filter gives. */
+template <typename V, std::size_t N>
+bool filtersShareLanes (const std::array<ChirpLowDS*, N>& loops) noexcept
+{
+    if constexpr (std::is_same_v<V, double> && N == 2)
+    {
+        const ChirpLowDS& one = *loops[0];
+        const ChirpLowDS& two = *loops[1];
+        const auto same = [] (const TenthOrderLowpass& f, const TenthOrderLowpass& g)
+        { return f.b == g.b && f.c == g.c; };
+        return one.highPass.gainA == two.highPass.gainA && one.highPass.gainB == two.highPass.gainB && one.highPass.pole == two.highPass.pole && same (one.downFilter, two.downFilter) && same (one.upFilter, two.upFilter);
+    }
+    else
+        return false;
+}
+
+/** For two loops on channel one whose filters share the lanes of a pair: the loop inputs
+    (LoopInput), then both loops' high-passes and anti-alias filters in the lanes of one pair, in
+    one pass, so that the filters' recursion overlaps the delay-line work. */
+template <typename V, std::size_t N>
+void inputInLanes (const std::array<ChirpLowDS*, N>& loops, const std::array<V*, N>& samples, const std::array<const int*, N>& draws, int drawStride, int count) noexcept
+{
+    if constexpr (std::is_same_v<V, double> && N == 2)
+    {
+        LoopInput<double> one (*loops[0], draws[0], drawStride), two (*loops[1], draws[1], drawStride);
+        ChirpHP::Lanes<DoublePair> hp (loops[0]->highPass, loops[1]->highPass);
+        TenthOrderLowpass::BlockLanes<DoublePair> down (loops[0]->downFilter, loops[1]->downFilter);
+        for (int n = 0; n < count; ++n)
+        {
+            const DoublePair in{ one.step (n, samples[0][n]), two.step (n, samples[1][n]) };
+            storeLanes (down.step (n, hp.step (in)), samples[0][n], samples[1][n]);
+        }
+        down.nextChunk (count);
+    }
+}
+
+/** outputFilters for two loops on channel one whose filters share the lanes of a pair. */
+template <typename V, std::size_t N>
+void outputFiltersInLanes (ChirpLowDS& one, ChirpLowDS& two, const std::array<V*, N>& samples, int count) noexcept
+{
+    if constexpr (std::is_same_v<V, double> && N == 2)
+    {
+        TenthOrderLowpass::BlockLanes<DoublePair> up (one.upFilter, two.upFilter);
+        for (int n = 0; n < count; ++n)
+        {
+            const DoublePair y = up.step (n, DoublePair{ samples[0][n], samples[1][n] });
+            storeLanes (y, samples[0][n], samples[1][n]);
+        }
+        up.nextChunk (count);
+    }
+}
+
 /** One first-order all-pass (a + z⁻¹)/(1 + a·z⁻¹): w = in − a·w₋₁, out = a·w + w₋₁. */
 template <typename V>
 inline V allpass (V in, double a, DoublePair& state) noexcept
@@ -80,6 +230,83 @@ inline V allpass (V in, double a, DoublePair& state) noexcept
     const V w = in - a * previous;
     storeLanes (w, state);
     return a * w + previous;
+}
+
+/** allpass on the state of one all-pass in channel one's (V = double) or both channels' arrays. */
+template <typename V>
+inline V allpassOnChannels (V in, double a, double& channel0, double& channel1) noexcept
+{
+    DoublePair state = lanes<DoublePair> (channel0, channel1);
+    const V out = allpass (in, a, state);
+    storeLanes (loadLanes<V> (state), channel0, channel1);
+    return out;
+}
+
+inline DoublePair loadPair (const double* at) noexcept
+{
+    DoublePair v;
+    std::memcpy (&v, at, sizeof v);
+    return v;
+}
+
+inline void storePair (DoublePair v, double* at) noexcept { std::memcpy (at, &v, sizeof v); }
+
+/** Sections low … high of one wavefront step on C channels, run in pairs (2g, 2g + 1) as one
+    DoublePair with the arithmetic of allpass. entering[ch][g] holds the values waiting to enter
+    pair g of channel ch; the step replaces it with the pair's values for the next step, the
+    outputs of sections 2g − 1 and 2g, put together in registers from this pair's and the previous
+    pair's outputs: every pair is loaded where it was stored, so that no load waits on two narrower
+    stores. input[ch] enters section 0 at the next step. Lanes of the end pairs outside low … high
+    keep their states. Returns each channel's last pair of outputs, section high's in lane
+    high & 1. */
+template <std::size_t C>
+std::array<DoublePair, C> wavefrontStep (const std::array<DoublePair*, C>& entering, const std::array<ChirpLowDS::CascadeStates*, C>& states, DoublePair a, int low, int high, const std::array<double, C>& input) noexcept
+{
+    // The lanes of the end pairs outside low … high: section low − 1 when low is odd, section
+    // high + 1 when high is even (both indices lie inside the arrays either way).
+    const auto below = static_cast<std::size_t> (std::max (low - 1, 0)), above = static_cast<std::size_t> (high + 1);
+    const bool keepBelow = (low & 1) != 0, keepAbove = (high & 1) == 0;
+    std::array<std::array<double, 4>, C> kept;
+    for (std::size_t ch = 0; ch < C; ++ch)
+        kept[ch] = { states[ch]->first[below], states[ch]->second[below], states[ch]->first[above], states[ch]->second[above] };
+
+    std::array<DoublePair, C> previous;
+    for (std::size_t ch = 0; ch < C; ++ch)
+        previous[ch] = DoublePair{ 0.0, input[ch] };
+    const int lastPair = high / 2;
+    for (int g = low / 2; g <= lastPair; ++g)
+        for (std::size_t ch = 0; ch < C; ++ch)
+        {
+            const auto pair = static_cast<std::size_t> (g);
+            double* const firstAt = states[ch]->first.data() + 2 * pair;
+            double* const secondAt = states[ch]->second.data() + 2 * pair;
+            const DoublePair s1 = loadPair (firstAt), s2 = loadPair (secondAt);
+            const DoublePair w1 = entering[ch][pair] - a * s1;
+            const DoublePair middle = a * w1 + s1;
+            const DoublePair w2 = middle - a * s2;
+            const DoublePair out = a * w2 + s2;
+            storePair (w1, firstAt);
+            storePair (w2, secondAt);
+            entering[ch][pair] = __builtin_shufflevector (previous[ch], out, 1, 2);
+            previous[ch] = out;
+        }
+
+    for (std::size_t ch = 0; ch < C; ++ch)
+    {
+        entering[ch][static_cast<std::size_t> (lastPair + 1)][0] = previous[ch][1];
+        auto& [first, second] = *states[ch];
+        if (keepBelow)
+        {
+            first[below] = kept[ch][0];
+            second[below] = kept[ch][1];
+        }
+        if (keepAbove)
+        {
+            first[above] = kept[ch][2];
+            second[above] = kept[ch][3];
+        }
+    }
+    return previous;
 }
 } // namespace
 
@@ -177,8 +404,12 @@ template <typename V>
 V ChirpLowDS::cascade (V v) noexcept
 {
     const double a = allpassCoefficient;
-    for (std::size_t k = 0; k < static_cast<std::size_t> (2 * numSections); ++k)
-        v = allpass (v, a, allpassStates[k]);
+    auto& [channel0, channel1] = allpassStates;
+    for (std::size_t s = 0; s < static_cast<std::size_t> (numSections); ++s)
+    {
+        v = allpassOnChannels (v, a, channel0.first[s], channel1.first[s]);
+        v = allpassOnChannels (v, a, channel0.second[s], channel1.second[s]);
+    }
     return v;
 }
 
@@ -227,55 +458,24 @@ void ChirpLowDS::processRuns (const std::array<ChirpLowDS*, N>& loops, const std
     // are known before its outputs exist. The block then runs in passes, each a stretch of
     // independent or singly recursive work: delay-line reads, loop input, high-pass, anti-alias
     // filter, cascade, anti-image filter, delay-line writes. The recursive passes step all loops
-    // in one pass, so that their recursions overlap.
-    constexpr auto indices = std::make_index_sequence<N>();
+    // in one pass, so that their recursions overlap; two mono loops whose filters share the lanes
+    // of a pair also read their delay lines in the pass of the input filters.
     std::array<int, N> starts;
     for (std::size_t k = 0; k < N; ++k)
-    {
-        ChirpLowDS& loop = *loops[k];
-        V* x = samples[k];
-        const int start = loop.writeIndex & delayMask;
-        starts[k] = start;
-        const DelayLineSettings settings = delayLineSettings (loop);
+        starts[k] = loops[k]->writeIndex & delayMask;
 
-        // The loop output read at sample n feeds the input of sample n + 1.
-        V previous = loadLanes<V> (loop.loopOutput);
-        double modulation[2] = { loop.modulationState[0], loop.modulationState[1] };
-        const double gain = static_cast<double> (loop.decimation);
-        for (int n = 0; n < count; ++n)
-        {
-            const int i = (start + n) & delayMask;
-            const int* draw = draws[k] + n * drawStride;
-            V next;
-            if constexpr (std::is_same_v<V, double>)
-                next = delayLineStep (loop.delayBuffers[0], settings, i, draw[0], modulation[0]);
-            else
-            {
-                const double left = delayLineStep (loop.delayBuffers[0], settings, i, draw[0], modulation[0]);
-                next = V{ left, delayLineStep (loop.delayBuffers[1], settings, i, draw[1], modulation[1]) };
-            }
-            x[n] = (x[n] - loop.loopFeedback * previous) * gain;
-            previous = next;
-        }
-        storeLanes (previous, loop.loopOutput);
-        loop.modulationState = DoublePair{ modulation[0], modulation[1] };
-    }
-
+    const bool inLanes = filtersShareLanes<V> (loops);
+    if (inLanes)
+        inputInLanes (loops, samples, draws, drawStride, count);
+    else
     {
-        std::array<ChirpHP*, N> highPasses;
-        std::array<TenthOrderLowpass*, N> downFilters;
         for (std::size_t k = 0; k < N; ++k)
         {
-            highPasses[k] = &loops[k]->highPass;
-            downFilters[k] = &loops[k]->downFilter;
+            LoopInput<V> input (*loops[k], draws[k], drawStride);
+            for (int n = 0; n < count; ++n)
+                samples[k][n] = input.step (n, samples[k][n]);
         }
-        auto hp = lanesOf<ChirpHP::Lanes<V>> (highPasses, indices);
-        auto down = lanesOf<TenthOrderLowpass::BlockLanes<V>> (downFilters, indices);
-        for (int n = 0; n < count; ++n)
-            for (std::size_t k = 0; k < N; ++k)
-                samples[k][n] = down[k].step (n, hp[k].step (samples[k][n]));
-        for (auto& filter : down)
-            filter.nextChunk (count);
+        inputFilters (loops, samples, count);
     }
 
     for (std::size_t k = 0; k < N; ++k)
@@ -297,17 +497,10 @@ void ChirpLowDS::processRuns (const std::array<ChirpLowDS*, N>& loops, const std
             x[first + d * loop.decimation] = decimated[static_cast<std::size_t> (d)];
     }
 
-    {
-        std::array<TenthOrderLowpass*, N> upFilters;
-        for (std::size_t k = 0; k < N; ++k)
-            upFilters[k] = &loops[k]->upFilter;
-        auto up = lanesOf<TenthOrderLowpass::BlockLanes<V>> (upFilters, indices);
-        for (int n = 0; n < count; ++n)
-            for (std::size_t k = 0; k < N; ++k)
-                samples[k][n] = up[k].step (n, samples[k][n]);
-        for (auto& filter : up)
-            filter.nextChunk (count);
-    }
+    if (inLanes)
+        outputFiltersInLanes (*loops[0], *loops[1], samples, count);
+    else
+        outputFilters (loops, samples, count);
 
     for (std::size_t k = 0; k < N; ++k)
     {
@@ -325,28 +518,51 @@ void ChirpLowDS::processRuns (const std::array<ChirpLowDS*, N>& loops, const std
 template <typename V>
 void ChirpLowDS::cascadeBlock (V* values, int count) noexcept
 {
+    if constexpr (std::is_same_v<V, double>)
+        cascadeChannels<1> ({ values }, count);
+    else
+    {
+        std::array<std::array<double, maxBlockLength>, 2> channels;
+        for (int n = 0; n < count; ++n)
+            for (std::size_t ch = 0; ch < 2; ++ch)
+                channels[ch][static_cast<std::size_t> (n)] = values[n][ch];
+        cascadeChannels<2> ({ channels[0].data(), channels[1].data() }, count);
+        for (int n = 0; n < count; ++n)
+            values[n] = V{ channels[0][static_cast<std::size_t> (n)], channels[1][static_cast<std::size_t> (n)] };
+    }
+}
+
+template <std::size_t C>
+void ChirpLowDS::cascadeChannels (const std::array<double*, C>& values, int count) noexcept
+{
     // A wavefront through the sections: at step t, section s takes sample t − s, so all sections
-    // of a step are independent, and each all-pass still sees its samples in order.
-    // pipe[s] holds the value waiting to enter section s.
+    // of a step are independent, and each all-pass still sees its samples in order. Sample t + 1
+    // is read before sample t − sections + 1 is written over, so the run works in place.
     const int sections = numSections;
     if (sections == 0 || count == 0)
         return;
-    const double a = allpassCoefficient;
-    std::array<V, maxSections + 1> pipe;
+    const DoublePair a = splat<DoublePair> (allpassCoefficient);
+    std::array<std::array<DoublePair, CascadeStates::length / 2 + 1>, C> pipes{};
+    std::array<DoublePair*, C> entering;
+    std::array<CascadeStates*, C> states;
+    for (std::size_t ch = 0; ch < C; ++ch)
+    {
+        entering[ch] = pipes[ch].data();
+        states[ch] = &allpassStates[ch];
+        pipes[ch][0][0] = values[ch][0];
+    }
     for (int t = 0; t < count + sections - 1; ++t)
     {
-        if (t < count)
-            pipe[0] = values[t];
         const int high = std::min (sections - 1, t);
         const int low = std::max (0, t - count + 1);
-        for (int s = high; s >= low; --s)
-        {
-            const auto k = static_cast<std::size_t> (2 * s);
-            const V first = allpass (pipe[static_cast<std::size_t> (s)], a, allpassStates[k]);
-            pipe[static_cast<std::size_t> (s + 1)] = allpass (first, a, allpassStates[k + 1]);
-        }
-        if (t >= sections - 1)
-            values[t - sections + 1] = pipe[static_cast<std::size_t> (sections)];
+        std::array<double, C> next{};
+        if (t + 1 < count)
+            for (std::size_t ch = 0; ch < C; ++ch)
+                next[ch] = values[ch][t + 1];
+        const std::array<DoublePair, C> last = wavefrontStep<C> (entering, states, a, low, high, next);
+        if (high == sections - 1)
+            for (std::size_t ch = 0; ch < C; ++ch)
+                values[ch][t - sections + 1] = last[ch][high & 1];
     }
 }
 

@@ -94,7 +94,16 @@ public:
     double allpassCoefficient = 0.6;
     float halfPeriod = 5.0f;   ///< sampleRate / (2·chirpFrequency)
     int roundedHalfPeriod = 0; ///< round(halfPeriod) − 1
-    std::array<DoublePair, 2 * maxSections> allpassStates{};
+    /** One channel's cascade states w₋₁ in section order: first[s] for the first all-pass of
+        section s, second[s] for its second. Padded to an even length and aligned, so that the
+        wavefront loads and stores neighbouring sections as one pair. */
+    struct CascadeStates
+    {
+        static constexpr int length = (maxSections + 1) / 2 * 2;
+        alignas (16) std::array<double, length> first{};
+        alignas (16) std::array<double, length> second{};
+    };
+    std::array<CascadeStates, 2> allpassStates{}; ///< per channel
     ChirpDownSampleFilter downFilter, upFilter;
     int sampleCounter = 0;
     int decimation = 4;
@@ -133,9 +142,14 @@ private:
     template <typename V>
     V cascade (V v) noexcept;
 
-    /** The cascade on `count` decimated samples in place, as a wavefront. */
+    /** The cascade on `count` decimated samples in place, as a wavefront, channel by channel. */
     template <typename V>
     void cascadeBlock (V* values, int count) noexcept;
+
+    /** cascadeBlock on the samples of C channels (channel one, or both), each in its own array;
+        the channels run side by side in one wavefront. */
+    template <std::size_t C>
+    void cascadeChannels (const std::array<double*, C>& values, int count) noexcept;
 };
 
 } // namespace sarvane

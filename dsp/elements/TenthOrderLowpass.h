@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <type_traits>
 
 namespace sarvane
 {
@@ -159,12 +160,33 @@ public:
             }
             newest = ys[9];
         }
+        /** Channel one of two filters with the same coefficients, one in each lane of a pair:
+            each lane computes what its filter's own run computes. */
+        BlockLanes (TenthOrderLowpass& first, TenthOrderLowpass& second) noexcept
+            requires std::is_same_v<V, DoublePair>
+            : filter (first), partner (&second), b (first.b), c (first.c)
+        {
+            for (std::size_t k = 0; k < 10; ++k)
+            {
+                xs[9 - k] = DoublePair{ first.x[k][0], second.x[k][0] };
+                ys[9 - k] = DoublePair{ first.y[k][0], second.y[k][0] };
+            }
+            newest = ys[9];
+        }
         ~BlockLanes()
         {
             for (std::size_t k = 0; k < 10; ++k)
             {
-                storeLanes (xs[9 - k], filter.x[k]);
-                storeLanes (ys[9 - k], filter.y[k]);
+                if (partner == nullptr)
+                {
+                    storeLanes (xs[9 - k], filter.x[k]);
+                    storeLanes (ys[9 - k], filter.y[k]);
+                }
+                else
+                {
+                    storeLanes (xs[9 - k], filter.x[k][0], partner->x[k][0]);
+                    storeLanes (ys[9 - k], filter.y[k][0], partner->y[k][0]);
+                }
             }
         }
         BlockLanes (const BlockLanes&) = delete;
@@ -196,6 +218,7 @@ public:
         }
 
         TenthOrderLowpass& filter;
+        TenthOrderLowpass* partner = nullptr; ///< the filter in lane 1, when two filters share a run
         const std::array<double, 6> b;
         const std::array<double, 10> c;
         std::array<V, 10 + chunk> xs, ys; // xs[9 + n] = x[n − 1], ys likewise

@@ -227,8 +227,8 @@ TEST (Spring, MonoLeavesTheSecondChannelAlone)
         EXPECT_FALSE (allZero (chain->delayBuffers[0]));
         EXPECT_EQ (chain->loopOutput[1], 0.0);
         EXPECT_EQ (chain->modulationState[1], 0.0);
-        for (const auto& w : chain->allpassStates)
-            ASSERT_EQ (w[1], 0.0);
+        EXPECT_TRUE (allZero (chain->allpassStates[1].first));
+        EXPECT_TRUE (allZero (chain->allpassStates[1].second));
     }
     for (const auto& v : spring->lowpass.y)
         EXPECT_EQ (v[1], 0.0);

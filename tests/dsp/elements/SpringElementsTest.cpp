@@ -357,3 +357,21 @@ TEST (ChirpLowDS, ModulationValueIsTheFloatQuotient)
         ASSERT_EQ (divided, multiplied) << k;
     }
 }
+
+// fill hands out the values of next() in order, for lengths around its four streams, and leaves
+// the generator where next() would.
+TEST (LcgRandom, FillGivesTheSequenceOfNext)
+{
+    for (int count : { 0, 1, 3, 4, 5, 7, 8, 9, 255, 512 })
+    {
+        SCOPED_TRACE (count);
+        LcgRandom one, other;
+        one.seed (0x9E3779B9u);
+        other.seed (0x9E3779B9u);
+        std::vector<int> filled (static_cast<std::size_t> (count));
+        one.fill (filled.data(), count);
+        for (int n = 0; n < count; ++n)
+            ASSERT_EQ (filled[static_cast<std::size_t> (n)], other.next()) << n;
+        EXPECT_EQ (one.state, other.state);
+    }
+}
