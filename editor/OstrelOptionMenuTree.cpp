@@ -6,22 +6,37 @@
 
 namespace
 {
-/** The entries of `folder` of one kind (files matching `wildcard`, or subfolders), sorted by name
-    in natural order; reading stops once `budget` entries have been examined over the rebuild. */
-juce::Array<juce::File> listFolder (const juce::File& folder, int kind, const juce::String& wildcard, int& examined, int budget)
+struct Listing
 {
-    juce::Array<juce::File> found;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, wildcard, kind, juce::File::FollowSymlinks::no))
+    juce::Array<juce::File> subfolders;
+    juce::Array<juce::File> files;
+};
+
+/** The subfolders and the files matching `wildcard` (patterns separated by semicolons, letter
+    case ignored) of `folder`, each sorted by name in natural order. Every entry read counts
+    against `budget`, matching or not; reading stops when it is spent. */
+Listing listFolder (const juce::File& folder, const juce::StringArray& wildcard, int& examined, int budget)
+{
+    Listing listing;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories, juce::File::FollowSymlinks::no))
     {
         if (examined >= budget)
             break;
         ++examined;
-        if (!entry.isHidden())
-            found.add (entry.getFile());
+        if (entry.isHidden())
+            continue;
+        const auto file = entry.getFile();
+        if (entry.isDirectory())
+            listing.subfolders.add (file);
+        else if (std::any_of (wildcard.begin(), wildcard.end(), [name = file.getFileName()] (const juce::String& pattern)
+                              { return name.matchesWildcard (pattern, true); }))
+            listing.files.add (file);
     }
-    std::sort (found.begin(), found.end(), [] (const juce::File& a, const juce::File& b)
-               { return a.getFileName().compareNatural (b.getFileName()) < 0; });
-    return found;
+    const auto byName = [] (const juce::File& a, const juce::File& b)
+    { return a.getFileName().compareNatural (b.getFileName()) < 0; };
+    std::sort (listing.subfolders.begin(), listing.subfolders.end(), byName);
+    std::sort (listing.files.begin(), listing.files.end(), byName);
+    return listing;
 }
 
 /** The folder's path with every link resolved, or its path as given when it cannot be resolved. */
@@ -137,9 +152,16 @@ int OstrelOptionMenuTree::buildFolder (const juce::File& folder, int depth, Read
     const bool firstVisit = reading.foldersVisited.insert (canonicalPath (folder)).second;
 
     juce::PopupMenu menu;
-    if (firstVisit && includeSubfolders && depth < maxFolderDepth)
+    if (!firstVisit)
     {
-        for (const auto& subfolder : listFolder (folder, juce::File::findDirectories, "*", reading.entriesExamined, maxEntriesExamined))
+        menus.push_back (std::move (menu));
+        return static_cast<int> (menus.size()) - 1;
+    }
+
+    const auto listing = listFolder (folder, juce::StringArray::fromTokens (fileWildcard, ";", {}), reading.entriesExamined, maxEntriesExamined);
+    if (includeSubfolders && depth < maxFolderDepth)
+    {
+        for (const auto& subfolder : listing.subfolders)
         {
             if (reading.foldersListed >= maxFolders)
                 break;
@@ -149,10 +171,9 @@ int OstrelOptionMenuTree::buildFolder (const juce::File& folder, int depth, Read
         }
     }
 
-    if (firstVisit && itemCount() < maxItems)
     {
         const auto current = root + juce::File::getSeparatorString() + currentName;
-        for (const auto& file : listFolder (folder, juce::File::findFiles, fileWildcard, reading.entriesExamined, maxEntriesExamined))
+        for (const auto& file : listing.files)
         {
             if (itemCount() >= maxItems)
                 break;
