@@ -187,6 +187,19 @@ TEST (OstrelSarvanePresetBrowserTest, AskesBeforeOverwritingCancelKeepsTheFileCo
     EXPECT_EQ (s.processor.loadPresetFile (existing), 1);
 }
 
+TEST (OstrelSarvanePresetBrowserTest, ADoubleClickOnAFileClicksSave)
+{
+    SaveSetup s;
+    const auto existing = s.presets.getChildFile ("Top.osp");
+    existing.replaceWithText ("old");
+    s.browser.fileBrowser()->setFileName ("Top.osp");
+    s.browser.timerCallback();
+    s.browser.fileDoubleClicked (existing);
+    EXPECT_FALSE (s.browser.overwriteDialog().isVisible()) << "the click is delivered later";
+    runPendingMessages();
+    EXPECT_TRUE (s.browser.overwriteDialog().isVisible());
+}
+
 TEST (OstrelSarvanePresetBrowserTest, NamesThatLeadOutOfThePresetFolderWriteNothing)
 {
     SaveSetup s;
