@@ -250,7 +250,7 @@ void OstrelSarvaneIrBrowser::loadFile (const juce::File& file)
 {
     if (irMenu == nullptr || processor == nullptr)
         return;
-    const auto path = file.getFullPathName();
+    const auto& path = file.getFullPathName();
     if (path.length() >= maxPathLength)
     {
         alert_.setMessage (pathTooLongMessage);

@@ -48,7 +48,7 @@ public:
 
     juce::File file (const juce::String& relativePath, const juce::String& text = "x") const
     {
-        const auto f = folder.getChildFile (relativePath);
+        auto f = folder.getChildFile (relativePath);
         f.getParentDirectory().createDirectory();
         f.replaceWithText (text);
         return f;
@@ -81,7 +81,7 @@ struct SaveSetup
     TemporaryFolder outer;
     juce::File presets = [this]
     {
-        const auto folder = outer.folder.getChildFile ("Presets");
+        auto folder = outer.folder.getChildFile ("Presets");
         folder.createDirectory();
         return folder;
     }();

@@ -27,7 +27,7 @@ public:
 
     juce::File file (const juce::String& relativePath, const juce::String& text = "x") const
     {
-        const auto f = folder.getChildFile (relativePath);
+        auto f = folder.getChildFile (relativePath);
         f.getParentDirectory().createDirectory();
         f.replaceWithText (text);
         return f;
