@@ -195,7 +195,7 @@ TEST (OstrelSarvanePresetBrowserTest, ADoubleClickOnAFileClicksSave)
     s.browser.fileBrowser()->setFileName ("Top.osp");
     s.browser.timerCallback();
     s.browser.fileDoubleClicked (existing);
-    EXPECT_FALSE (s.browser.overwriteDialog().isVisible()) << "the click is delivered later";
+    EXPECT_FALSE (s.browser.overwriteDialog().isVisible()) << "the click waits in the message queue";
     runPendingMessages();
     EXPECT_TRUE (s.browser.overwriteDialog().isVisible());
 }
