@@ -85,8 +85,8 @@ public:
             }
             else
             {
-                storeLanes (x, filter.x1[0], partner->x1[0]);
-                storeLanes (y, filter.y1[0], partner->y1[0]);
+                storeLanes (x, filter.x1, partner->x1);
+                storeLanes (y, filter.y1, partner->y1);
             }
         }
         Lanes (const Lanes&) = delete;

@@ -53,4 +53,13 @@ inline V loadLanes (const DoublePair& state) noexcept
 inline void storeLanes (double v, DoublePair& state) noexcept { state[0] = v; }
 inline void storeLanes (DoublePair v, DoublePair& state) noexcept { state = v; }
 
+/** Writes channel 0 of two state pairs, lane 0 to the first and lane 1 to the second: two mono
+    filters stepped in the lanes of one pair. A double writes the first only. */
+inline void storeLanes (double v, DoublePair& first, DoublePair&) noexcept { first[0] = v; }
+inline void storeLanes (DoublePair v, DoublePair& first, DoublePair& second) noexcept
+{
+    first[0] = v[0];
+    second[0] = v[1];
+}
+
 } // namespace sarvane

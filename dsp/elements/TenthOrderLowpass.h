@@ -184,8 +184,8 @@ public:
                 }
                 else
                 {
-                    storeLanes (xs[9 - k], filter.x[k][0], partner->x[k][0]);
-                    storeLanes (ys[9 - k], filter.y[k][0], partner->y[k][0]);
+                    storeLanes (xs[9 - k], filter.x[k], partner->x[k]);
+                    storeLanes (ys[9 - k], filter.y[k], partner->y[k]);
                 }
             }
         }
