@@ -11,6 +11,13 @@ namespace param = sarvane::param;
 
 namespace
 {
+constexpr const char* versionText = "1.1.3";
+constexpr const char* productName = "Tubenwerk Sarvane";
+constexpr const char* tooLongMessage = "The Impulse Response file path is too long, it cannot be loaded.";
+constexpr const char* unrecognisedMessage = "Unrecognised *.wav format. Please use another file.";
+constexpr const char* overwriteQuestion = "Are you sure you want to overwrite this preset?\n\n";
+constexpr int maxIrPathLength = 260;
+
 const juce::StringArray inputItems{ "Input L", "Input R", "Sum L+R", "Stereo" };
 const juce::StringArray cabinetItems{ "Black Tolex (2 x 12)", "Red Tolex (1 x 12)", "Blonde Vintage (1 x 10)", "Iron Grill (1 x 10)", "Cloth Grill (1 x 8)" };
 const juce::StringArray microphoneItems{ "Dynamic 57", "Dynamic 441", "Condenser 1", "Ribbon 1" };
@@ -48,6 +55,7 @@ void setUpComboBox (ComboBoxCustom& box, const juce::StringArray& items)
     box.setJustificationType (juce::Justification::centred);
 }
 
+juce::String quoted (const juce::String& text) { return "\"" + text + "\""; }
 } // namespace
 
 //==================================================================================================
@@ -456,13 +464,328 @@ void TubenwerkSarvaneAudioProcessorEditor::applyMicSliderVisibility()
 }
 
 //==================================================================================================
-void TubenwerkSarvaneAudioProcessorEditor::buttonClicked (juce::Button*) {}
+void TubenwerkSarvaneAudioProcessorEditor::send (int index, float value) { processor.setParameterNotifyingHost (index, value); }
 
-void TubenwerkSarvaneAudioProcessorEditor::sliderValueChanged (juce::Slider*) {}
+void TubenwerkSarvaneAudioProcessorEditor::buttonClicked (juce::Button* button)
+{
+    const float state = button->getToggleState() ? 1.0f : 0.0f;
+    const std::array<std::pair<juce::Button*, int>, 13> toggles = { {
+        { bypassButton_.get(), param::bypass },
+        { gateOnSwitch_.get(), param::gateOn },
+        { hiqButton_.get(), param::hiq },
+        { ampOnSwitch_.get(), param::ampOn },
+        { fxOnSwitch_.get(), param::fxOn },
+        { fxSyncButton_.get(), param::fxSync },
+        { cabOnButton1_.get(), param::cabOn1 },
+        { cabOnButton2_.get(), param::cabOn2 },
+        { micPhaseButton1_.get(), param::micPhase1 },
+        { micPhaseButton2_.get(), param::micPhase2 },
+        { limiterButton_.get(), param::limiterOn },
+        { autoResamplerButton_.get(), param::autoResample },
+        { monoStereoButton_.get(), param::cabIrType },
+    } };
+    for (const auto& [toggle, index] : toggles)
+    {
+        if (toggle != button)
+            continue;
+        send (index, state);
+        if (button == monoStereoButton_.get())
+            sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshMonoStereo);
+        return;
+    }
 
-void TubenwerkSarvaneAudioProcessorEditor::labelTextChanged (juce::Label*) {}
+    if (button == micAngleButton1_.get())
+    {
+        send (param::micAngle1, state);
+        updateMicSlider (micMenu1_->getSelectedId(), state != 0.0f, leftSide);
+    }
+    else if (button == micAngleButton2_.get())
+    {
+        send (param::micAngle2, state);
+        updateMicSlider (micMenu2_->getSelectedId(), state != 0.0f, rightSide);
+    }
+    else if (button == cabsetButton_.get())
+    {
+        processor.cabPanelShown = state != 0.0f;
+        cabContainer_->setVisible (state != 0.0f);
+    }
+    else if (button == cabMenuDec1_.get() || button == cabMenuInc1_.get())
+        stepMenu (*cabMenu1_, button == cabMenuInc1_.get(), param::cabType1);
+    else if (button == cabMenuDec2_.get() || button == cabMenuInc2_.get())
+        stepMenu (*cabMenu2_, button == cabMenuInc2_.get(), param::cabType2);
+    else if (button == micMenuDec1_.get() || button == micMenuInc1_.get())
+        stepMenu (*micMenu1_, button == micMenuInc1_.get(), param::micType1);
+    else if (button == micMenuDec2_.get() || button == micMenuInc2_.get())
+        stepMenu (*micMenu2_, button == micMenuInc2_.get(), param::micType2);
+    else if (button == fileButton_.get())
+        showMainMenu();
+    else if (button == presetDecButton_.get() || button == presetIncButton_.get())
+        stepPreset (button == presetIncButton_.get());
+    else if (button == presetABButton_.get())
+        switchChannel (state != 0.0f);
+    else if (button == presetCopyButton_.get())
+    {
+        const bool channelB = processor.getActiveChannel() == 1;
+        processor.copyChannel (channelB ? 1 : 0, channelB ? 0 : 1);
+    }
+    else if (button == irLoadButton_.get())
+    {
+        irBrowser_->skipFlag = &skipNextIrNameRefresh;
+        irBrowser_->showPanel();
+    }
+    else if (button == irUnloadButton_.get())
+        unloadIr();
+    else if (button == irDecButton_.get() || button == irIncButton_.get())
+        stepIr (button == irIncButton_.get());
+    else if (button == aboutShowButton_.get())
+    {
+        aboutContainer_->versionLabel().setText (juce::String (versionText) + " (64bit)", juce::dontSendNotification);
+        aboutContainer_->showPanel();
+    }
+}
 
-void TubenwerkSarvaneAudioProcessorEditor::comboBoxChanged (ComboBoxCustom*) {}
+void TubenwerkSarvaneAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
+{
+    if (slider == micSlider1_.get() || slider == micSlider2_.get())
+    {
+        const bool left = slider == micSlider1_.get();
+        const auto& mic = left ? *micSlider1_ : *micSlider2_;
+        send (left ? param::mixAxis1 : param::mixAxis2, mic.getX());
+        send (left ? param::micDistance1 : param::micDistance2, mic.getY());
+        return;
+    }
+    const std::array<std::pair<juce::Slider*, int>, 21> sliders = { {
+        { inputKnob_.get(), param::inputVol },
+        { gateThrKnob_.get(), param::gateThr },
+        { gateAttKnob_.get(), param::gateAtt },
+        { gateDecKnob_.get(), param::gateDec },
+        { ampGainKnob_.get(), param::ampGain },
+        { ampLowKnob_.get(), param::ampLow },
+        { ampMidKnob_.get(), param::ampMid },
+        { ampHighKnob_.get(), param::ampHigh },
+        { ampPresKnob_.get(), param::ampPresence },
+        { ampMasterKnob_.get(), param::ampMaster },
+        { ampTypeSwitch_.get(), param::ampType },
+        { ampChannelSwitch_.get(), param::ampChannel },
+        { fxSpeedKnob_.get(), param::fxSpeed },
+        { fxDepthKnob_.get(), param::fxDepth },
+        { fxReverbKnob_.get(), param::fxReverb },
+        { monoPanning_.get(), param::micRatio },
+        { micVol1_.get(), param::micVol1 },
+        { micPan1_.get(), param::micPan1 },
+        { micVol2_.get(), param::micVol2 },
+        { micPan2_.get(), param::micPan2 },
+        { outputKnob_.get(), param::outputVol },
+    } };
+    for (const auto& [control, index] : sliders)
+        if (control == slider)
+            send (index, static_cast<float> (slider->getValue()));
+}
+
+void TubenwerkSarvaneAudioProcessorEditor::labelTextChanged (juce::Label* label)
+{
+    if (label == presetMenu_.get())
+    {
+        loadChosenPreset();
+        auto& raised = processor.uiRefreshFlags;
+        for (auto* flag : { &raised.refreshCab1, &raised.refreshCab2, &raised.refreshMonoStereo, &raised.refreshMic1, &raised.refreshMic2, &raised.refreshPresetName,
+                            &raised.refreshAll })
+            sarvane::UiRefreshFlags::raise (*flag);
+        processor.updateHostDisplay();
+    }
+    else if (label == irMenu_.get())
+        acceptIr (irMenu_->selectedPath());
+}
+
+void TubenwerkSarvaneAudioProcessorEditor::comboBoxChanged (ComboBoxCustom* comboBox)
+{
+    if (comboBox == inChannelMenu_.get())
+        processor.setParameter (param::inChannel, valueOf (*comboBox));
+    else if (comboBox == micMenu1_.get())
+    {
+        updateMicSlider (comboBox->getSelectedId(), micAngleButton1_->getToggleState(), leftSide);
+        send (param::micType1, valueOf (*comboBox));
+    }
+    else if (comboBox == micMenu2_.get())
+    {
+        updateMicSlider (comboBox->getSelectedId(), micAngleButton2_->getToggleState(), rightSide);
+        send (param::micType2, valueOf (*comboBox));
+    }
+    else if (comboBox == cabMenu1_.get())
+        send (param::cabType1, valueOf (*comboBox));
+    else if (comboBox == cabMenu2_.get())
+        send (param::cabType2, valueOf (*comboBox));
+}
+
+float TubenwerkSarvaneAudioProcessorEditor::valueOf (const ComboBoxCustom& box)
+{
+    const int items = box.getNumItems();
+    return items > 1 ? static_cast<float> (box.getSelectedItemIndex()) / static_cast<float> (items - 1) : 0.0f;
+}
+
+void TubenwerkSarvaneAudioProcessorEditor::stepMenu (ComboBoxCustom& box, bool forward, int index)
+{
+    const int items = box.getNumItems();
+    const int id = box.getSelectedId();
+    const int nextId = forward ? (id >= items ? 1 : id + 1) : (id <= 1 ? items : id - 1);
+    box.setSelectedId (nextId, juce::dontSendNotification);
+    send (index, valueOf (box));
+}
+
+void TubenwerkSarvaneAudioProcessorEditor::loadChosenPreset()
+{
+    auto& store = processor.programs();
+    store.setCurrentPresetName (presetMenu_->selectedName());
+    const auto name = store.currentPresetName();
+    if (presetMenu_->loadPreset (processor, name) == newerVersionStatus)
+    {
+        alert_->setMessage (quoted (name) + "\nwas made using a newer version of " + productName + ".\nTo use this preset correctly, please install the newest version from: " + downloadsAddress);
+        alert_->showAlert (1, OstrelAlertComponent::Icon::warning);
+    }
+}
+
+void TubenwerkSarvaneAudioProcessorEditor::stepPreset (bool forward)
+{
+    if (forward)
+        presetMenu_->selectNext();
+    else
+        presetMenu_->selectPrevious();
+    loadChosenPreset();
+    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshPresetName);
+    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshAll);
+    processor.updateHostDisplay();
+}
+
+void TubenwerkSarvaneAudioProcessorEditor::switchChannel (bool channelB)
+{
+    // The processor re-sends every value of the newly active channel to the chain and the host, in
+    // index order.
+    processor.setActiveChannel (channelB ? 1 : 0);
+    presetMenu_->setCurrentName (processor.programs().presetNameOfChannel (channelB ? 1 : 0));
+    presetCopyButton_->setImage (image (channelB ? Id::copyBToA : Id::copyAToB));
+    irMenu_->showIrPath (processor.programs().irPathOfChannel (channelB ? 1 : 0));
+    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshPresetName);
+    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshAll);
+    processor.updateHostDisplay();
+}
+
+bool TubenwerkSarvaneAudioProcessorEditor::acceptIr (const juce::String& path)
+{
+    if (path.length() >= maxIrPathLength)
+    {
+        alert_->setMessage (tooLongMessage);
+        alert_->showAlert (1, OstrelAlertComponent::Icon::warning);
+        return false;
+    }
+    if (!irBrowser_->checkWavFile (path))
+    {
+        alert_->setMessage (unrecognisedMessage);
+        alert_->showAlert (1, OstrelAlertComponent::Icon::warning);
+        return false;
+    }
+    processor.programs().setCurrentIrPath (path);
+    skipNextIrNameRefresh = true;
+    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshAll);
+    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshIrName);
+    return true;
+}
+
+void TubenwerkSarvaneAudioProcessorEditor::stepIr (bool forward)
+{
+    if (irMenu_->selectedPath().isEmpty())
+        return;
+    if (forward)
+        irMenu_->selectNext();
+    else
+        irMenu_->selectPrevious();
+    acceptIr (irMenu_->selectedPath());
+}
+
+void TubenwerkSarvaneAudioProcessorEditor::unloadIr()
+{
+    if (processor.programs().currentIrPath().isEmpty())
+        return;
+    processor.programs().setCurrentIrPath ({});
+    irMenu_->showIrPath ({});
+    skipNextIrNameRefresh = true;
+    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshAll);
+    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshIrName);
+}
+
+void TubenwerkSarvaneAudioProcessorEditor::showMainMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (savePresetItem, "Save Preset");
+    menu.addItem (savePresetAsItem, "Save Preset As...");
+    menu.addSeparator();
+    menu.addItem (userManualItem, "User Manual");
+    menu.addSeparator();
+    menu.addItem (websiteItem, "Ostrel Website");
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (fileButton_.get()),
+                        [safeThis = juce::Component::SafePointer<TubenwerkSarvaneAudioProcessorEditor> (this)] (int result)
+                        {
+                            if (safeThis != nullptr)
+                                safeThis->handleMainMenuResult (result);
+                        });
+}
+
+void TubenwerkSarvaneAudioProcessorEditor::ensurePresetFolder()
+{
+    const auto folder = sarvane::preset::userPresetFolder();
+    if (!folder.isDirectory())
+        (void)folder.createDirectory();
+}
+
+juce::File TubenwerkSarvaneAudioProcessorEditor::userManualFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile ("Ostrel")
+        .getChildFile ("User Manuals")
+        .getChildFile ("TubenwerkSarvane Manual.pdf");
+}
+
+void TubenwerkSarvaneAudioProcessorEditor::handleMainMenuResult (int result)
+{
+    switch (result)
+    {
+        case savePresetItem:
+        {
+            const auto name = processor.programs().currentPresetName();
+            const auto target = presetMenu_->presetFile (name);
+            if (target.has_value() && target->existsAsFile())
+            {
+                overwritePresetComponent_->targetPath = target->getFullPathName();
+                overwritePresetComponent_->setMessage (overwriteQuestion + quoted (name));
+                overwritePresetComponent_->showAlert (2, OstrelAlertComponent::Icon::warning);
+                break;
+            }
+            ensurePresetFolder();
+            savePresetBrowser_->showPanel();
+            break;
+        }
+        case savePresetAsItem:
+            ensurePresetFolder();
+            savePresetBrowser_->showPanel();
+            break;
+        case userManualItem:
+        {
+            const auto manual = userManualFile();
+            if (manual.existsAsFile())
+                (void)manual.startAsProcess();
+            else
+            {
+                alert_->setMessage ("User manual on: " + quoted (manual.getFullPathName()) + " not available.");
+                alert_->showAlert (1, OstrelAlertComponent::Icon::sad);
+            }
+            break;
+        }
+        case websiteItem:
+            (void)juce::URL (websiteAddress).launchInDefaultBrowser();
+            break;
+        default:
+            break;
+    }
+}
 
 namespace
 {

@@ -101,6 +101,34 @@ public:
     /** Each microphone control visible while its cabinet is on; then the mono/stereo layout. */
     void applyMicSliderVisibility();
 
+    /** The main menu's items. */
+    enum MainMenuItem
+    {
+        savePresetItem = 1,
+        savePresetAsItem = 2,
+        userManualItem = 3,
+        websiteItem = 4
+    };
+
+    /** The maker's web site (main menu) and download page (named when a preset is newer). */
+    static constexpr const char* websiteAddress = "https://ostrel.com";
+    static constexpr const char* downloadsAddress = "https://ostrel.com/downloads";
+
+    /** The preset-load status of a preset written by a newer version. */
+    static constexpr int newerVersionStatus = 4;
+
+    /** What a choice in the main menu does; 0 (dismissed) does nothing. */
+    void handleMainMenuResult (int result);
+
+    /** Accepts a user impulse response chosen in the window: refuses, with a message, a path of
+        260 characters or more and a file the WAV reader's header check rejects; otherwise makes it
+        the current channel's impulse response. True when accepted. */
+    bool acceptIr (const juce::String& path);
+
+    /** The user manual: "TubenwerkSarvane Manual.pdf" in "Ostrel/User Manuals" below the user's
+        documents folder. */
+    static juce::File userManualFile();
+
     /** Item index ⌈value × (items − 1)⌉ of a combo box of `items` items, kept inside the list. */
     static int comboIndexForValue (float value, int items) noexcept;
 
@@ -209,6 +237,19 @@ private:
     /** Re-reads every control from the processor without notification; the per-area flags
         decide which pictures and layouts are rebuilt. */
     void refreshAll();
+
+    void send (int index, float value);
+    static float valueOf (const ComboBoxCustom& box);
+    /** Selects the next or previous item (wrapping) without notification and sends its value. */
+    void stepMenu (ComboBoxCustom& box, bool forward, int index);
+    /** Makes the preset menu's choice current and loads it, telling of a newer preset's version. */
+    void loadChosenPreset();
+    void stepPreset (bool forward);
+    void switchChannel (bool channelB);
+    void stepIr (bool forward);
+    void unloadIr();
+    void showMainMenu();
+    static void ensurePresetFolder();
 
     float parameter (int index);
     sarvane::ArtworkImage image (sarvane::artwork::Id id) const;

@@ -374,3 +374,217 @@ TEST (EditorLayout, SnapshotOfTheOpenedWindow)
     ASSERT_TRUE (out.openedOk());
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (snapshot, out));
 }
+
+namespace
+{
+/** Counts the parameter changes the host hears of, in order. */
+struct HostEar final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { heard.emplace_back (index, value); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    std::vector<std::pair<int, float>> heard;
+};
+
+/** A click as the framework delivers it: a two-state button has toggled when its listener hears. */
+void click (Editor& editor, juce::Button& button)
+{
+    if (button.getClickingTogglesState())
+        button.setToggleState (!button.getToggleState(), juce::dontSendNotification);
+    editor.buttonClicked (&button);
+}
+
+struct WorkingEditor : public ::testing::Test
+{
+    WorkingEditor()
+    {
+        processor.addListener (&host);
+        for (int tick = 0; tick < 5; ++tick) // past the three ticks that re-apply the preset name
+            editor.timerCallback();
+        host.heard.clear();
+    }
+    ~WorkingEditor() override { processor.removeListener (&host); }
+
+    TubenwerkSarvaneAudioProcessor processor;
+    Editor editor{ processor };
+    HostEar host;
+};
+} // namespace
+
+TEST_F (WorkingEditor, AKnobTurnReachesTheParameterAndTheHostAndMarksThePresetOnce)
+{
+    editor.ampGainKnob().setValue (0.3, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (processor.getParameter (param::ampGain), 0.3f);
+    ASSERT_EQ (host.heard.size(), 1u);
+    EXPECT_EQ (host.heard[0].first, static_cast<int> (param::ampGain));
+
+    editor.timerCallback();
+    const auto marked = editor.presetMenu().getText();
+    EXPECT_TRUE (marked.endsWith ("*")) << marked;
+    EXPECT_FALSE (marked.endsWith ("**")) << marked;
+
+    editor.ampGainKnob().setValue (0.6, juce::sendNotificationSync);
+    editor.timerCallback();
+    EXPECT_EQ (editor.presetMenu().getText(), marked);
+    EXPECT_FALSE (processor.uiRefreshFlags.refreshAll.load());
+}
+
+TEST_F (WorkingEditor, TheInputMenuSetsItsParameterWithoutTellingTheHostAndFollowsAutomation)
+{
+    editor.inChannelMenu().setSelectedId (4, juce::sendNotificationSync);
+    EXPECT_EQ (editor.inChannelMenu().getText(), "Stereo");
+    EXPECT_FLOAT_EQ (processor.getParameter (param::inChannel), 1.0f);
+    EXPECT_TRUE (host.heard.empty());
+
+    processor.setParameterNotifyingHost (param::inChannel, 0.0f);
+    editor.timerCallback();
+    EXPECT_EQ (editor.inChannelMenu().getText(), "Input L");
+}
+
+TEST_F (WorkingEditor, StepButtonsWrapAroundTheirMenusAndSendTheNewValue)
+{
+    struct Case
+    {
+        int index;
+        float start;
+        std::function<juce::Button&(Editor&)> button;
+        std::function<ComboBoxCustom&(Editor&)> menu;
+        juce::String shown;
+        float sent;
+    };
+    const std::vector<Case> cases = {
+        { param::cabType1, 1.0f, [] (Editor& e) -> juce::Button&
+          { return e.cabMenuInc1(); },
+          [] (Editor& e) -> ComboBoxCustom&
+          { return e.cabMenu1(); },
+          "Black Tolex (2 x 12)", 0.0f },
+        { param::cabType1, 0.0f, [] (Editor& e) -> juce::Button&
+          { return e.cabMenuDec1(); },
+          [] (Editor& e) -> ComboBoxCustom&
+          { return e.cabMenu1(); },
+          "Cloth Grill (1 x 8)", 1.0f },
+        { param::cabType2, 0.5f, [] (Editor& e) -> juce::Button&
+          { return e.cabMenuInc2(); },
+          [] (Editor& e) -> ComboBoxCustom&
+          { return e.cabMenu2(); },
+          "Iron Grill (1 x 10)", 0.75f },
+        { param::micType1, 0.0f, [] (Editor& e) -> juce::Button&
+          { return e.micMenuDec1(); },
+          [] (Editor& e) -> ComboBoxCustom&
+          { return e.micMenu1(); },
+          "Ribbon 1", 1.0f },
+        { param::micType2, 1.0f / 3.0f, [] (Editor& e) -> juce::Button&
+          { return e.micMenuInc2(); },
+          [] (Editor& e) -> ComboBoxCustom&
+          { return e.micMenu2(); },
+          "Condenser 1", 2.0f / 3.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.shown);
+        processor.setParameter (c.index, c.start);
+        editor.timerCallback();
+        host.heard.clear();
+        click (editor, c.button (editor));
+        EXPECT_EQ (c.menu (editor).getText(), c.shown);
+        EXPECT_FLOAT_EQ (processor.getParameter (c.index), c.sent);
+        ASSERT_EQ (host.heard.size(), 1u);
+        EXPECT_EQ (host.heard[0].first, c.index);
+    }
+}
+
+TEST_F (WorkingEditor, TheAngleButtonMovesItsMicrophoneAtOnce)
+{
+    processor.setParameter (param::micType1, 1.0f / 3.0f); // Dynamic 441
+    processor.setParameter (param::micAngle1, 0.0f);
+    editor.timerCallback();
+    EXPECT_EQ (editor.micSlider1().getBounds(), juce::Rectangle<int> (0, 276, 292, 224));
+
+    click (editor, editor.micAngleButton1());
+    EXPECT_EQ (editor.micSlider1().getBounds(), juce::Rectangle<int> (-50, 276, 326, 230));
+    EXPECT_EQ (editor.micStripOf (Editor::leftSide), sarvane::artwork::microphoneStrip (sarvane::artwork::Side::left, 2, true));
+    EXPECT_FLOAT_EQ (processor.getParameter (param::micAngle1), 1.0f);
+}
+
+TEST_F (WorkingEditor, SwitchingToBResendsEveryValueInOrderAndShowsBsNames)
+{
+    processor.programs().setCurrentPresetName ("Channel A.osp");
+    processor.setActiveChannel (1);
+    processor.programs().setCurrentPresetName ("Channel B.osp");
+    processor.setActiveChannel (0);
+    editor.timerCallback();
+    host.heard.clear();
+
+    click (editor, editor.presetABButton());
+    EXPECT_EQ (processor.getActiveChannel(), 1);
+    ASSERT_EQ (host.heard.size(), static_cast<size_t> (param::count));
+    for (int i = 0; i < param::count; ++i)
+        EXPECT_EQ (host.heard[static_cast<size_t> (i)].first, i);
+    EXPECT_TRUE (editor.presetMenu().getText().startsWith ("Channel B")) << editor.presetMenu().getText();
+}
+
+TEST_F (WorkingEditor, ImpulseResponsePathsAreRefusedByLengthThenByTheWavCheck)
+{
+    struct Case
+    {
+        int length;
+        const char* message;
+    };
+    for (const auto& c : { Case{ 260, "The Impulse Response file path is too long, it cannot be loaded." },
+                           Case{ 259, "Unrecognised *.wav format. Please use another file." } })
+    {
+        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName() + "/";
+        const auto path = folder + juce::String::repeatedString ("x", c.length - folder.length() - 4) + ".wav";
+        ASSERT_EQ (path.length(), c.length);
+        EXPECT_FALSE (editor.acceptIr (path));
+        EXPECT_EQ (editor.alert().message(), c.message);
+        EXPECT_TRUE (processor.programs().currentIrPath().isEmpty());
+    }
+}
+
+TEST_F (WorkingEditor, ImpulseResponseButtonsDoNothingWithoutAnImpulseResponse)
+{
+    processor.uiRefreshFlags.refreshAll = false;
+    for (auto* button : { &editor.irIncButton(), &editor.irDecButton(), &editor.irUnloadButton() })
+        click (editor, *button);
+    EXPECT_FALSE (processor.uiRefreshFlags.refreshAll.load());
+    EXPECT_TRUE (editor.alert().message().isEmpty());
+}
+
+TEST_F (WorkingEditor, AMissingManualIsReportedWithItsPath)
+{
+    const auto manual = Editor::userManualFile();
+    if (manual.existsAsFile())
+        GTEST_SKIP() << "a manual is installed here";
+    editor.handleMainMenuResult (Editor::userManualItem);
+    EXPECT_EQ (editor.alert().message(), "User manual on: \"" + manual.getFullPathName() + "\" not available.");
+    EXPECT_EQ (editor.alert().currentIcon(), OstrelAlertComponent::Icon::sad);
+}
+
+TEST_F (WorkingEditor, TheCabinetButtonShowsAndHidesThePanelAndTheProcessorKeepsTheChoice)
+{
+    click (editor, editor.cabsetButton());
+    EXPECT_FALSE (processor.cabPanelShown.load());
+    EXPECT_FALSE (editor.cabContainer().isVisible());
+    click (editor, editor.cabsetButton());
+    EXPECT_TRUE (processor.cabPanelShown.load());
+    EXPECT_TRUE (editor.cabContainer().isVisible());
+}
+
+TEST_F (WorkingEditor, AMicrophoneMoveSendsItsAcrossThenItsDistance)
+{
+    editor.micSlider2().setX (0.375f);
+    editor.micSlider2().setY (0.8125f);
+    editor.sliderValueChanged (&editor.micSlider2());
+    const std::vector<std::pair<int, float>> expected = { { param::mixAxis2, 0.375f }, { param::micDistance2, 0.8125f } };
+    EXPECT_EQ (host.heard, expected);
+}
+
+TEST_F (WorkingEditor, TheCopyButtonCopiesTheActiveChannelOntoTheOtherAndTheAboutPanelShowsTheVersion)
+{
+    processor.setParameterNotifyingHost (param::ampGain, 0.875f);
+    click (editor, editor.presetCopyButton());
+    EXPECT_FLOAT_EQ (processor.programs().currentSlot().channel[1].values[param::ampGain].load(), 0.875f);
+
+    click (editor, editor.aboutShowButton());
+    EXPECT_EQ (editor.aboutContainer().versionLabel().getText(), "1.1.3 (64bit)");
+}
