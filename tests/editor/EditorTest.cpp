@@ -375,6 +375,13 @@ TEST (EditorLayout, SnapshotOfTheOpenedWindow)
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (snapshot, out));
 }
 
+namespace juce
+{
+// The framework's delivery of one pending message (its message loop's step), declared by the
+// framework for its own loop only.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 /** Counts the parameter changes the host hears of, in order. */
@@ -587,4 +594,34 @@ TEST_F (WorkingEditor, TheCopyButtonCopiesTheActiveChannelOntoTheOtherAndTheAbou
 
     click (editor, editor.aboutShowButton());
     EXPECT_EQ (editor.aboutContainer().versionLabel().getText(), "1.1.3 (64bit)");
+}
+
+TEST (EditorOpening, TellsTheHostOfNothing)
+{
+    TubenwerkSarvaneAudioProcessor processor;
+    processor.setParameter (param::micRatio, 0.4375f);
+    HostEar host;
+    processor.addListener (&host);
+    {
+        Editor editor (processor);
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+        editor.timerCallback();
+    }
+    processor.removeListener (&host);
+    EXPECT_TRUE (host.heard.empty());
+    EXPECT_FLOAT_EQ (processor.getParameter (param::micRatio), 0.4375f);
+}
+
+TEST (EditorOpening, ThePresetNameIsReappliedOnTheFirstThreeTicksOnly)
+{
+    TubenwerkSarvaneAudioProcessor processor;
+    Editor editor (processor);
+    for (int tick = 1; tick <= 5; ++tick)
+    {
+        editor.presetMenu().setText ("elsewhere", juce::dontSendNotification);
+        editor.timerCallback();
+        EXPECT_EQ (editor.presetMenu().getText() == "elsewhere", tick > 3) << tick;
+    }
 }
