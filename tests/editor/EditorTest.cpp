@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -623,5 +624,81 @@ TEST (EditorOpening, ThePresetNameIsReappliedOnTheFirstThreeTicksOnly)
         editor.presetMenu().setText ("elsewhere", juce::dontSendNotification);
         editor.timerCallback();
         EXPECT_EQ (editor.presetMenu().getText() == "elsewhere", tick > 3) << tick;
+    }
+}
+
+namespace
+{
+/** The user's home, and with it the documents and preset folders, moved into a temporary folder
+    for one test. */
+struct TemporaryHome : public ::testing::Test
+{
+    TemporaryHome()
+    {
+        home.createDirectory();
+        if (const char* previous = std::getenv ("HOME"))
+            savedHome = previous;
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+    ~TemporaryHome() override
+    {
+        setenv ("HOME", savedHome.toRawUTF8(), 1);
+        home.deleteRecursively();
+    }
+
+    juce::File presetFolder() const { return home.getChildFile ("Documents/Ostrel/Presets/TubenwerkSarvane"); }
+
+    juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("sarvane-editor-home", {});
+    juce::String savedHome;
+};
+} // namespace
+
+TEST_F (TemporaryHome, SavePresetAsksBeforeOverwritingAndOpensTheBrowserOtherwise)
+{
+    TubenwerkSarvaneAudioProcessor processor;
+    Editor editor (processor);
+    ASSERT_FALSE (presetFolder().exists());
+
+    editor.handleMainMenuResult (Editor::savePresetItem);
+    EXPECT_TRUE (presetFolder().isDirectory());
+    EXPECT_TRUE (editor.savePresetBrowser().isVisible());
+    EXPECT_FALSE (editor.overwritePresetComponent().isVisible());
+    editor.savePresetBrowser().hidePanel();
+
+    const auto file = presetFolder().getChildFile ("Clean Reverb.osp");
+    ASSERT_TRUE (processor.savePresetFile (file));
+    editor.handleMainMenuResult (Editor::savePresetItem);
+    EXPECT_FALSE (editor.savePresetBrowser().isVisible());
+    EXPECT_TRUE (editor.overwritePresetComponent().isVisible());
+    EXPECT_EQ (editor.overwritePresetComponent().message(), "Are you sure you want to overwrite this preset?\n\n\"Clean Reverb.osp\"");
+    EXPECT_EQ (editor.overwritePresetComponent().targetPath, file.getFullPathName());
+}
+
+TEST_F (TemporaryHome, PreviousAndNextPresetLoadTheNeighbouringFilesRoundTheFolder)
+{
+    TubenwerkSarvaneAudioProcessor processor;
+    ASSERT_TRUE (presetFolder().createDirectory());
+    processor.setParameter (param::ampGain, 0.125f);
+    ASSERT_TRUE (processor.savePresetFile (presetFolder().getChildFile ("A.osp")));
+    processor.setParameter (param::ampGain, 0.875f);
+    ASSERT_TRUE (processor.savePresetFile (presetFolder().getChildFile ("B.osp")));
+    processor.setParameter (param::ampGain, 0.5f);
+    processor.programs().setCurrentPresetName ("A.osp");
+    Editor editor (processor);
+
+    struct Step
+    {
+        bool next;
+        const char* name;
+        float gain;
+    };
+    for (const auto& step : { Step{ true, "B.osp", 0.875f }, Step{ true, "A.osp", 0.125f }, Step{ false, "B.osp", 0.875f } })
+    {
+        SCOPED_TRACE (step.name);
+        processor.uiRefreshFlags.refreshPresetName = false;
+        click (editor, step.next ? editor.presetIncButton() : editor.presetDecButton());
+        EXPECT_EQ (processor.programs().currentPresetName(), step.name);
+        EXPECT_FLOAT_EQ (processor.getParameter (param::ampGain), step.gain);
+        EXPECT_TRUE (processor.uiRefreshFlags.refreshPresetName.load());
     }
 }
