@@ -702,3 +702,30 @@ TEST_F (TemporaryHome, PreviousAndNextPresetLoadTheNeighbouringFilesRoundTheFold
         EXPECT_TRUE (processor.uiRefreshFlags.refreshPresetName.load());
     }
 }
+
+TEST_F (TemporaryHome, APresetFromANewerVersionLoadsAndSaysWhereToGetTheNewVersion)
+{
+    TubenwerkSarvaneAudioProcessor processor;
+    ASSERT_TRUE (presetFolder().createDirectory());
+    const auto file = presetFolder().getChildFile ("Newer.osp");
+    processor.setParameter (param::ampGain, 0.875f);
+    ASSERT_TRUE (processor.savePresetFile (file));
+    const auto text = file.loadFileAsString();
+    ASSERT_TRUE (text.contains ("presetVersion=\"2.0\""));
+    ASSERT_TRUE (file.replaceWithText (text.replace ("presetVersion=\"2.0\"", "presetVersion=\"3.1\"")));
+    processor.setParameter (param::ampGain, 0.5f);
+    Editor editor (processor);
+    for (int tick = 0; tick < 5; ++tick)
+        editor.timerCallback();
+
+    editor.presetMenu().setCurrentName ("Newer.osp");
+    editor.labelTextChanged (&editor.presetMenu());
+    EXPECT_EQ (processor.programs().currentPresetName(), "Newer.osp");
+    EXPECT_FLOAT_EQ (processor.getParameter (param::ampGain), 0.875f);
+    EXPECT_EQ (editor.alert().message(), "\"Newer.osp\"\nwas made using a newer version of Tubenwerk Sarvane.\n"
+                                         "To use this preset correctly, please install the newest version from: https://ostrel.com/downloads");
+    EXPECT_TRUE (editor.alert().isVisible());
+    for (const auto* flag : { &processor.uiRefreshFlags.refreshCab1, &processor.uiRefreshFlags.refreshMic2, &processor.uiRefreshFlags.refreshMonoStereo,
+                              &processor.uiRefreshFlags.refreshPresetName, &processor.uiRefreshFlags.refreshAll })
+        EXPECT_TRUE (flag->load());
+}
