@@ -2,6 +2,7 @@
 // the processor's values, and the layouts that follow the cabinet parameters.
 #include <editor/PluginEditor.h>
 #include <plugin/PluginProcessor.h>
+#include <tests/support/WavBytes.h>
 
 #include <gtest/gtest.h>
 
@@ -728,4 +729,47 @@ TEST_F (TemporaryHome, APresetFromANewerVersionLoadsAndSaysWhereToGetTheNewVersi
     for (const auto* flag : { &processor.uiRefreshFlags.refreshCab1, &processor.uiRefreshFlags.refreshMic2, &processor.uiRefreshFlags.refreshMonoStereo,
                               &processor.uiRefreshFlags.refreshPresetName, &processor.uiRefreshFlags.refreshAll })
         EXPECT_TRUE (flag->load());
+}
+
+namespace
+{
+void writeWav (const juce::File& file)
+{
+    const auto bytes = sarvane::testing::wavBytes (sarvane::testing::WavHeader(), sarvane::testing::pcm16 ({ 16000, -8000, 4000, 0 }));
+    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+}
+} // namespace
+
+TEST_F (TemporaryHome, AnAcceptedImpulseResponseBecomesCurrentAndTheArrowsStepThroughItsFolder)
+{
+    const auto folder = home.getChildFile ("irs");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto first = folder.getChildFile ("a.wav");
+    const auto second = folder.getChildFile ("b.wav");
+    writeWav (first);
+    writeWav (second);
+    TubenwerkSarvaneAudioProcessor processor;
+    Editor editor (processor);
+    editor.timerCallback();
+
+    ASSERT_TRUE (editor.acceptIr (first.getFullPathName()));
+    EXPECT_EQ (processor.programs().currentIrPath(), first.getFullPathName());
+    // The window put the name up itself: the refresh it asked for leaves the menu alone once.
+    editor.irMenu().setText ("untouched", juce::dontSendNotification);
+    editor.timerCallback();
+    EXPECT_EQ (editor.irMenu().getText(), "untouched");
+    processor.uiRefreshFlags.raiseForProgramChange();
+    editor.timerCallback();
+    EXPECT_EQ (editor.irMenu().getText(), "a");
+
+    click (editor, editor.irIncButton());
+    EXPECT_EQ (processor.programs().currentIrPath(), second.getFullPathName());
+    click (editor, editor.irIncButton());
+    EXPECT_EQ (processor.programs().currentIrPath(), first.getFullPathName());
+    click (editor, editor.irDecButton());
+    EXPECT_EQ (processor.programs().currentIrPath(), second.getFullPathName());
+
+    click (editor, editor.irUnloadButton());
+    EXPECT_TRUE (processor.programs().currentIrPath().isEmpty());
+    EXPECT_EQ (editor.irMenu().getText(), "(Load Impulse Response...)");
 }
