@@ -122,6 +122,10 @@ public:
     /** What OK does with a file: loads it, or shows why not, or ignores it. */
     void loadFile (const juce::File& file);
 
+    /** The reader's header check of the file at `path`, with this browser's reader (the window
+        checks the files its impulse-response menu picks with it). */
+    bool checkWavFile (const juce::String& path) { return wavFile.check (path.toStdString()); }
+
     /** The editor's flag set when a file is loaded (then forgotten); may be null. */
     bool* skipFlag = nullptr;
 

@@ -1,20 +1,128 @@
-// The plug-in window as the plug-in formats create it.
+// The plug-in window as the plug-in formats create it: every child where the panel puts it, showing
+// the processor's values, and the layouts that follow the cabinet parameters.
 #include <editor/PluginEditor.h>
 #include <plugin/PluginProcessor.h>
+#include <tests/support/WavBytes.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <map>
 #include <memory>
+
+namespace
+{
+namespace param = sarvane::param;
+using Editor = TubenwerkSarvaneAudioProcessorEditor;
+
+Editor* makeEditor (TubenwerkSarvaneAudioProcessor& p) { return new Editor (p); }
+
+/** A processor whose values are chosen so that each control shows a frame of its own: knob
+    values whose frame products are never whole numbers, switches on and off. */
+struct OpenedEditor : public ::testing::Test
+{
+    OpenedEditor()
+    {
+        for (const auto& [index, value] : values)
+            processor.setParameter (index, value);
+        editor = std::make_unique<Editor> (processor);
+    }
+
+    const std::map<int, float> values = {
+        { param::bypass, 0.0f },
+        { param::inChannel, 1.0f },
+        { param::inputVol, 0.3125f },
+        { param::gateOn, 1.0f },
+        { param::gateThr, 0.0625f },
+        { param::gateAtt, 0.1875f },
+        { param::gateDec, 0.4375f },
+        { param::hiq, 1.0f },
+        { param::ampOn, 1.0f },
+        { param::ampType, 0.5f },
+        { param::ampChannel, 1.0f },
+        { param::ampGain, 0.125f },
+        { param::ampLow, 0.375f },
+        { param::ampMid, 0.625f },
+        { param::ampHigh, 0.875f },
+        { param::ampPresence, 0.0625f },
+        { param::ampMaster, 0.3125f },
+        { param::fxOn, 0.0f },
+        { param::fxSync, 1.0f },
+        { param::fxSpeed, 0.5625f },
+        { param::fxDepth, 0.6875f },
+        { param::fxReverb, 0.8125f },
+        { param::cabIrType, 0.0f },
+        { param::cabOn1, 1.0f },
+        { param::cabType1, 0.3f },
+        { param::micType1, 0.3f },
+        { param::micAngle1, 1.0f },
+        { param::mixAxis1, 0.25f },
+        { param::micDistance1, 0.75f },
+        { param::micPhase1, 1.0f },
+        { param::micVol1, 0.1875f },
+        { param::micPan1, 0.9375f },
+        { param::cabOn2, 1.0f },
+        { param::cabType2, 0.8f },
+        { param::micType2, 1.0f },
+        { param::micAngle2, 0.0f },
+        { param::mixAxis2, 0.625f },
+        { param::micDistance2, 0.125f },
+        { param::micPhase2, 0.0f },
+        { param::micVol2, 0.6875f },
+        { param::micPan2, 0.4375f },
+        { param::micRatio, 0.4375f },
+        { param::outputVol, 0.9375f },
+        { param::limiterOn, 1.0f },
+        { param::autoResample, 0.0f },
+    };
+
+    TubenwerkSarvaneAudioProcessor processor;
+    std::unique_ptr<Editor> editor;
+};
+
+/** What a control shows: the frame of a filmstrip, the item of a menu or the handle's position. */
+int shownFrame (juce::Component& c)
+{
+    if (auto* knob = dynamic_cast<OstrelKnob*> (&c))
+        return knob->currentFrame();
+    if (auto* toggle = dynamic_cast<Ostrel2StateButton*> (&c))
+        return toggle->frameFor (false);
+    if (auto* lever = dynamic_cast<OstrelVerticalSwitch*> (&c))
+        return lever->currentFrame();
+    if (auto* display = dynamic_cast<OstrelImage*> (&c))
+        return display->currentFrame();
+    if (auto* box = dynamic_cast<ComboBoxCustom*> (&c))
+        return box->getSelectedItemIndex();
+    if (auto* slider = dynamic_cast<OstrelHorizontalSlider*> (&c))
+        return slider->handleX();
+    return -1;
+}
+
+struct Row
+{
+    const char* name;
+    std::function<juce::Component&(Editor&)> child;
+    std::function<juce::Component&(Editor&)> parent;
+    juce::Rectangle<int> bounds;
+    int frame; // -1: the control shows no value
+};
+
+#define CHILD(member) #member, [](Editor & e) -> juce::Component& { return e.member(); }
+#define IN(member) [] (Editor& e) -> juce::Component& { return e.member(); }
+const std::function<juce::Component&(Editor&)> window = [] (Editor& e) -> juce::Component&
+{ return e; };
+} // namespace
 
 TEST (EditorShell, OpensAtItsFixedSize)
 {
-    TubenwerkSarvaneAudioProcessor processor ([] (TubenwerkSarvaneAudioProcessor& p)
-                                              { return new TubenwerkSarvaneAudioProcessorEditor (p); });
+    TubenwerkSarvaneAudioProcessor processor (makeEditor);
     ASSERT_TRUE (processor.hasEditor());
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getWidth(), 650);
     EXPECT_EQ (editor->getHeight(), 500);
+    EXPECT_FALSE (editor->isResizable());
 }
 
 TEST (EditorShell, AProcessorWithoutAWindowSaysSo)
@@ -22,4 +130,646 @@ TEST (EditorShell, AProcessorWithoutAWindowSaysSo)
     TubenwerkSarvaneAudioProcessor processor;
     EXPECT_FALSE (processor.hasEditor());
     EXPECT_EQ (processor.createEditor(), nullptr);
+}
+
+TEST_F (OpenedEditor, EveryChildLiesWhereThePanelPutsItAndShowsItsValue)
+{
+    // Frames: knobs ⌈v × (frames − 1)⌉ (101 or 51 frames), switches ⌈v × (states − 1)⌉, buttons
+    // 1 when on, menus the item ⌈v × (items − 1)⌉, sliders' handles ⌈(width − 10) × v⌉; the
+    // vol/pan sliders take their values at the first refresh and show 0 until then.
+    const std::vector<Row> rows = {
+        { CHILD (inContainer), window, { 0, 0, 650, 30 }, -1 },
+        { CHILD (inChannelMenu), IN (inContainer), { 2, 8, 54, 15 }, 3 },
+        { CHILD (inputKnob), IN (inContainer), { 59, 3, 26, 26 }, 16 },
+        { CHILD (inputMeter), IN (inContainer), { 89, 9, 43, 12 }, 0 },
+        { CHILD (fileButton), IN (inContainer), { 140, 6, 27, 18 }, -1 },
+        { CHILD (presetMenu), IN (inContainer), { 172, 5, 138, 20 }, -1 },
+        { CHILD (presetDecButton), IN (inContainer), { 309, 7, 14, 16 }, -1 },
+        { CHILD (presetIncButton), IN (inContainer), { 323, 7, 14, 16 }, -1 },
+        { CHILD (presetABButton), IN (inContainer), { 344, 5, 47, 20 }, 0 },
+        { CHILD (presetCopyButton), IN (inContainer), { 394, 5, 47, 20 }, -1 },
+        { CHILD (gateOnSwitch), IN (inContainer), { 450, 14, 32, 12 }, 1 },
+        { CHILD (gateThrKnob), IN (inContainer), { 487, 13, 15, 15 }, 4 },
+        { CHILD (gateAttKnob), IN (inContainer), { 511, 13, 15, 15 }, 10 },
+        { CHILD (gateDecKnob), IN (inContainer), { 535, 13, 15, 15 }, 22 },
+        { CHILD (cabsetButton), IN (inContainer), { 559, 6, 29, 18 }, 1 },
+        { CHILD (hiqButton), IN (inContainer), { 592, 5, 29, 19 }, 1 },
+        { CHILD (bypassButton), window, { 626, 5, 21, 21 }, 0 },
+        { CHILD (ampOnSwitch), window, { 33, 97, 76, 48 }, 1 },
+        { CHILD (ampGainKnob), window, { 109, 85, 48, 50 }, 13 },
+        { CHILD (ampLowKnob), window, { 157, 85, 47, 50 }, 38 },
+        { CHILD (ampMidKnob), window, { 204, 85, 46, 50 }, 63 },
+        { CHILD (ampHighKnob), window, { 252, 85, 46, 50 }, 88 },
+        { CHILD (ampPresKnob), window, { 299, 85, 46, 50 }, 7 },
+        { CHILD (ampMasterKnob), window, { 347, 85, 44, 50 }, 32 },
+        { CHILD (ampTypeSwitch), window, { 393, 79, 13, 34 }, 1 },
+        { CHILD (ampChannelSwitch), window, { 393, 119, 13, 24 }, 1 },
+        { CHILD (fxOnSwitch), window, { 596, 109, 14, 14 }, 0 },
+        { CHILD (fxSyncButton), window, { 596, 89, 14, 13 }, 1 },
+        { CHILD (fxSpeedKnob), window, { 449, 84, 46, 50 }, 57 },
+        { CHILD (fxDepthKnob), window, { 497, 84, 46, 50 }, 69 },
+        { CHILD (fxReverbKnob), window, { 545, 84, 46, 50 }, 82 },
+        { CHILD (cabContainer), window, { 32, 160, 588, 110 }, -1 },
+        { CHILD (monoStereoButton), IN (cabContainer), { 280, 78, 24, 20 }, 0 },
+        { CHILD (cabOnButton1), IN (cabContainer), { 7, 0, 20, 20 }, 1 },
+        { CHILD (cabTypeLeftBG), IN (cabContainer), { 31, 0, 240, 21 }, -1 },
+        { CHILD (cabMenu1), IN (cabTypeLeftBG), { 0, 0, 207, 18 }, 2 },
+        { CHILD (cabMenuDec1), IN (cabTypeLeftBG), { 207, 3, 14, 16 }, -1 },
+        { CHILD (cabMenuInc1), IN (cabTypeLeftBG), { 222, 3, 14, 16 }, -1 },
+        { CHILD (cabOnButton2), IN (cabContainer), { 559, 0, 20, 20 }, 1 },
+        { CHILD (cabTypeRightBG), IN (cabContainer), { 315, 0, 240, 21 }, -1 },
+        { CHILD (cabMenu2), IN (cabTypeRightBG), { 32, 0, 207, 18 }, 4 },
+        { CHILD (cabMenuDec2), IN (cabTypeRightBG), { 3, 3, 14, 16 }, -1 },
+        { CHILD (cabMenuInc2), IN (cabTypeRightBG), { 18, 3, 14, 16 }, -1 },
+        { CHILD (micPhaseButton1), IN (cabContainer), { 7, 26, 20, 20 }, 1 },
+        { CHILD (micTypeLeftBG), IN (cabContainer), { 31, 26, 240, 21 }, -1 },
+        { CHILD (micMenu1), IN (micTypeLeftBG), { 0, 0, 207, 18 }, 1 },
+        { CHILD (micMenuDec1), IN (micTypeLeftBG), { 207, 3, 14, 16 }, -1 },
+        { CHILD (micMenuInc1), IN (micTypeLeftBG), { 222, 3, 14, 16 }, -1 },
+        { CHILD (micPhaseButton2), IN (cabContainer), { 559, 26, 20, 20 }, 0 },
+        { CHILD (micTypeRightBG), IN (cabContainer), { 315, 26, 240, 21 }, -1 },
+        { CHILD (micMenu2), IN (micTypeRightBG), { 32, 0, 207, 18 }, 3 },
+        { CHILD (micMenuDec2), IN (micTypeRightBG), { 3, 3, 14, 16 }, -1 },
+        { CHILD (micMenuInc2), IN (micTypeRightBG), { 18, 3, 14, 16 }, -1 },
+        { CHILD (micAngleButton1), IN (cabContainer), { 7, 52, 20, 20 }, 1 },
+        { CHILD (micAngleButton2), IN (cabContainer), { 559, 52, 20, 20 }, 0 },
+        { CHILD (cabMicMonoSliderBG), IN (cabContainer), { 146, 52, 292, 21 }, -1 },
+        { CHILD (monoPanning), IN (cabMicMonoSliderBG), { 0, 0, 292, 9 }, 124 },
+        { CHILD (micVolPanLeftBG), IN (cabContainer), { 31, 52, 240, 21 }, -1 },
+        { CHILD (micVol1), IN (micVolPanLeftBG), { 0, 0, 116, 9 }, 0 },
+        { CHILD (micPan1), IN (micVolPanLeftBG), { 125, 0, 116, 9 }, 0 },
+        { CHILD (micVolPanRightBG), IN (cabContainer), { 315, 52, 240, 21 }, -1 },
+        { CHILD (micVol2), IN (micVolPanRightBG), { 124, 0, 116, 8 }, 0 },
+        { CHILD (micPan2), IN (micVolPanRightBG), { 0, 0, 116, 8 }, 0 },
+        { CHILD (cabMicImage), IN (cabContainer), { 279, 5, 28, 35 }, -1 },
+        { CHILD (micSlider1), window, { -50, 276, 326, 230 }, -1 },
+        { CHILD (micSlider2), window, { 354, 254, 296, 246 }, -1 },
+        { CHILD (outputContainer), window, { 0, 470, 650, 30 }, -1 },
+        { CHILD (autoResamplerButton), IN (outputContainer), { 105, 6, 27, 18 }, 0 },
+        { CHILD (irMenu), IN (outputContainer), { 185, 4, 290, 21 }, -1 },
+        { CHILD (irLoadButton), IN (outputContainer), { 141, 5, 20, 20 }, -1 },
+        { CHILD (irUnloadButton), IN (outputContainer), { 162, 5, 20, 20 }, -1 },
+        { CHILD (irDecButton), IN (outputContainer), { 479, 5, 14, 20 }, -1 },
+        { CHILD (irIncButton), IN (outputContainer), { 494, 5, 14, 20 }, -1 },
+        { CHILD (limiterButton), IN (outputContainer), { 518, 6, 27, 18 }, 1 },
+        { CHILD (outputClipLed), IN (outputContainer), { 558, 9, 12, 12 }, 0 },
+        { CHILD (outputKnob), IN (outputContainer), { 580, 3, 26, 26 }, 47 },
+        { CHILD (aboutShowButton), IN (outputContainer), { 10, 10, 80, 10 }, -1 },
+        { CHILD (aboutContainer), window, { 95, 60, 460, 381 }, -1 },
+        { CHILD (savePresetBrowser), window, { 50, 50, 550, 400 }, -1 },
+        { CHILD (overwritePresetComponent), window, { 82, 150, 486, 200 }, -1 },
+        { CHILD (irBrowser), window, { 50, 50, 550, 400 }, -1 },
+        { CHILD (alert), window, { 82, 150, 486, 200 }, -1 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        auto& child = row.child (*editor);
+        EXPECT_EQ (child.getParentComponent(), &row.parent (*editor));
+        EXPECT_EQ (child.getBounds(), row.bounds);
+        EXPECT_EQ (shownFrame (child), row.frame);
+    }
+
+    EXPECT_EQ (editor->inChannelMenu().getText(), "Stereo");
+    EXPECT_EQ (editor->cabMenu1().getText(), "Blonde Vintage (1 x 10)");
+    EXPECT_EQ (editor->cabMenu2().getText(), "Cloth Grill (1 x 8)");
+    EXPECT_EQ (editor->micMenu1().getText(), "Dynamic 441");
+    EXPECT_EQ (editor->micMenu2().getText(), "Ribbon 1");
+    EXPECT_EQ (editor->autoResamplerButton().getTooltip(), "IR Auto Resample");
+    EXPECT_FLOAT_EQ (editor->micSlider1().getX(), 0.25f);
+    EXPECT_FLOAT_EQ (editor->micSlider1().getY(), 0.75f);
+    EXPECT_FLOAT_EQ (editor->micSlider2().getX(), 0.625f);
+    EXPECT_FLOAT_EQ (editor->micSlider2().getY(), 0.125f);
+    for (auto* overlay : std::initializer_list<juce::Component*>{ &editor->aboutContainer(), &editor->savePresetBrowser(), &editor->overwritePresetComponent(),
+                                                                  &editor->irBrowser(), &editor->alert() })
+        EXPECT_FALSE (overlay->isVisible()) << overlay->getName();
+}
+
+TEST_F (OpenedEditor, TheFirstTickReadsTheSlidersThatWaitedForItAndChangesNothingElse)
+{
+    editor->timerCallback();
+    EXPECT_EQ (editor->micVol1().handleX(), 20);  // ⌈106 × 0.1875⌉
+    EXPECT_EQ (editor->micPan1().handleX(), 100); // ⌈106 × 0.9375⌉
+    EXPECT_EQ (editor->micVol2().handleX(), 73);  // ⌈106 × 0.6875⌉
+    EXPECT_EQ (editor->micPan2().handleX(), 47);  // ⌈106 × 0.4375⌉
+    EXPECT_EQ (editor->ampGainKnob().currentFrame(), 13);
+    EXPECT_EQ (editor->micSlider1().getBounds(), juce::Rectangle<int> (-50, 276, 326, 230));
+    EXPECT_TRUE (editor->cabContainer().isVisible());
+    EXPECT_FALSE (processor.uiRefreshFlags.refreshAll.load());
+    for (int i = 0; i < param::count; ++i)
+        EXPECT_EQ (processor.getParameter (i), values.at (i)) << i;
+}
+
+TEST (EditorLayout, EveryMicrophoneChoicePlacesItsControlAndPicksItsStrip)
+{
+    struct MicRow
+    {
+        int side, type;
+        bool angled;
+        juce::Rectangle<int> bounds;
+        int imageWidth, imageHeight;
+    };
+    const std::vector<MicRow> rows = {
+        { Editor::leftSide, 1, false, { 0, 277, 291, 223 }, 291, 7359 },
+        { Editor::leftSide, 1, true, { -30, 277, 303, 229 }, 273, 7557 },
+        { Editor::leftSide, 2, false, { 0, 276, 292, 224 }, 292, 7392 },
+        { Editor::leftSide, 2, true, { -50, 276, 326, 230 }, 276, 7590 },
+        { Editor::leftSide, 3, false, { 0, 256, 295, 244 }, 295, 8052 },
+        { Editor::leftSide, 3, true, { -18, 256, 295, 244 }, 295, 8052 },
+        { Editor::leftSide, 4, false, { 0, 254, 295, 246 }, 295, 8118 },
+        { Editor::leftSide, 4, true, { -18, 254, 295, 246 }, 295, 8118 },
+        { Editor::rightSide, 1, false, { 359, 277, 291, 223 }, 291, 7359 },
+        { Editor::rightSide, 1, true, { 377, 277, 273, 229 }, 273, 7557 },
+        { Editor::rightSide, 2, false, { 358, 276, 292, 224 }, 293, 7392 },
+        { Editor::rightSide, 2, true, { 376, 276, 274, 230 }, 274, 7590 },
+        { Editor::rightSide, 3, false, { 354, 256, 296, 244 }, 296, 8052 },
+        { Editor::rightSide, 3, true, { 372, 256, 296, 244 }, 296, 8052 },
+        { Editor::rightSide, 4, false, { 354, 254, 296, 246 }, 296, 8118 },
+        { Editor::rightSide, 4, true, { 372, 254, 296, 246 }, 296, 8118 },
+    };
+    TubenwerkSarvaneAudioProcessor processor;
+    Editor editor (processor);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.side) + " " + juce::String (row.type) + (row.angled ? " angled" : ""));
+        editor.updateMicSlider (row.type, row.angled, row.side);
+        auto& slider = row.side == Editor::leftSide ? editor.micSlider1() : editor.micSlider2();
+        EXPECT_EQ (slider.getBounds(), row.bounds);
+        const auto& strip = sarvane::artwork::entry (editor.micStripOf (row.side));
+        EXPECT_EQ (strip.frameWidth, row.imageWidth);
+        EXPECT_EQ (strip.frameHeight * strip.frames, row.imageHeight);
+        EXPECT_EQ (strip.frames, 33);
+    }
+    // A type outside 1 … 4 changes nothing.
+    for (const int type : { 0, 5 })
+    {
+        editor.updateMicSlider (type, false, Editor::leftSide);
+        EXPECT_EQ (editor.micSlider1().getBounds(), rows[7].bounds);
+    }
+}
+
+TEST (EditorLayout, CabinetSwitchesShowTheirMicrophonesAndTheMixModePicksTheStrips)
+{
+    struct Case
+    {
+        float cabOn1, cabOn2, cabIrType;
+        bool left, right, stereo;
+    };
+    for (const auto& c : { Case{ 0.0f, 1.0f, 0.0f, false, true, false }, Case{ 1.0f, 0.0f, 1.0f, true, false, true }, Case{ 1.0f, 1.0f, 0.5f, true, true, true },
+                           Case{ 0.0f, 0.0f, 0.0f, false, false, false } })
+    {
+        TubenwerkSarvaneAudioProcessor processor;
+        processor.setParameter (param::cabOn1, c.cabOn1);
+        processor.setParameter (param::cabOn2, c.cabOn2);
+        processor.setParameter (param::cabIrType, c.cabIrType);
+        Editor editor (processor);
+        EXPECT_EQ (editor.micSlider1().isVisible(), c.left);
+        EXPECT_EQ (editor.micSlider2().isVisible(), c.right);
+        EXPECT_EQ (editor.cabMicMonoSliderBG().isVisible(), !c.stereo);
+        EXPECT_EQ (editor.micVolPanLeftBG().isVisible(), c.stereo);
+        EXPECT_EQ (editor.micVolPanRightBG().isVisible(), c.stereo);
+    }
+}
+
+TEST (EditorLayout, TheBottomBarCoversTheMicrophonesAndThePanelFollowsItsSwitch)
+{
+    TubenwerkSarvaneAudioProcessor processor;
+    processor.cabPanelShown = false;
+    Editor editor (processor);
+    const int bar = editor.getIndexOfChildComponent (&editor.outputContainer());
+    EXPECT_GT (bar, editor.getIndexOfChildComponent (&editor.micSlider1()));
+    EXPECT_GT (bar, editor.getIndexOfChildComponent (&editor.micSlider2()));
+    EXPECT_GT (editor.getIndexOfChildComponent (&editor.alert()), bar);
+
+    editor.timerCallback();
+    EXPECT_FALSE (editor.cabContainer().isVisible());
+    EXPECT_FALSE (editor.cabsetButton().getToggleState());
+}
+
+TEST (EditorLayout, MenuIndicesAreCeilingsOfTheValue)
+{
+    struct Case
+    {
+        float value;
+        int items, index;
+    };
+    for (const auto& c : { Case{ 0.0f, 5, 0 }, Case{ 0.3f, 5, 2 }, Case{ 0.25f, 5, 1 }, Case{ 0.2500001f, 5, 2 }, Case{ 1.0f, 4, 3 }, Case{ 0.34f, 4, 2 },
+                           Case{ 0.01f, 4, 1 }, Case{ 1.0f / 3.0f, 4, 1 }, Case{ 2.0f / 3.0f, 4, 2 }, Case{ 0.25f, 5, 1 }, Case{ 0.75f, 5, 3 } })
+        EXPECT_EQ (Editor::comboIndexForValue (c.value, c.items), c.index) << c.value;
+}
+
+TEST (EditorLayout, SnapshotOfTheOpenedWindow)
+{
+    TubenwerkSarvaneAudioProcessor processor;
+    Editor editor (processor);
+    editor.timerCallback();
+    const auto snapshot = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    ASSERT_EQ (snapshot.getWidth(), 650);
+    ASSERT_EQ (snapshot.getHeight(), 500);
+    // The bottom bar is drawn over the microphone pictures: its middle row is the bar's own.
+    const auto bar = sarvane::ArtworkCache::decode (sarvane::artwork::Id::bottomBar, 1);
+    EXPECT_EQ (snapshot.getPixelAt (300, 471), bar.getPixelAt (300, 1));
+
+    auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("editor-snapshot.png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (snapshot, out));
+}
+
+namespace juce
+{
+// The framework's delivery of one pending message (its message loop's step), declared by the
+// framework for its own loop only.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+/** Counts the parameter changes the host hears of, in order. */
+struct HostEar final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { heard.emplace_back (index, value); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    std::vector<std::pair<int, float>> heard;
+};
+
+/** A click as the framework delivers it: a two-state button has toggled when its listener hears. */
+void click (Editor& editor, juce::Button& button)
+{
+    if (button.getClickingTogglesState())
+        button.setToggleState (!button.getToggleState(), juce::dontSendNotification);
+    editor.buttonClicked (&button);
+}
+
+struct WorkingEditor : public ::testing::Test
+{
+    WorkingEditor()
+    {
+        processor.addListener (&host);
+        for (int tick = 0; tick < 5; ++tick) // past the three ticks that re-apply the preset name
+            editor.timerCallback();
+        host.heard.clear();
+    }
+    ~WorkingEditor() override { processor.removeListener (&host); }
+
+    TubenwerkSarvaneAudioProcessor processor;
+    Editor editor{ processor };
+    HostEar host;
+};
+} // namespace
+
+TEST_F (WorkingEditor, AKnobTurnReachesTheParameterAndTheHostAndMarksThePresetOnce)
+{
+    editor.ampGainKnob().setValue (0.3, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (processor.getParameter (param::ampGain), 0.3f);
+    ASSERT_EQ (host.heard.size(), 1u);
+    EXPECT_EQ (host.heard[0].first, static_cast<int> (param::ampGain));
+
+    editor.timerCallback();
+    const auto marked = editor.presetMenu().getText();
+    EXPECT_TRUE (marked.endsWith ("*")) << marked;
+    EXPECT_FALSE (marked.endsWith ("**")) << marked;
+
+    editor.ampGainKnob().setValue (0.6, juce::sendNotificationSync);
+    editor.timerCallback();
+    EXPECT_EQ (editor.presetMenu().getText(), marked);
+    EXPECT_FALSE (processor.uiRefreshFlags.refreshAll.load());
+}
+
+TEST_F (WorkingEditor, TheInputMenuSetsItsParameterWithoutTellingTheHostAndFollowsAutomation)
+{
+    editor.inChannelMenu().setSelectedId (4, juce::sendNotificationSync);
+    EXPECT_EQ (editor.inChannelMenu().getText(), "Stereo");
+    EXPECT_FLOAT_EQ (processor.getParameter (param::inChannel), 1.0f);
+    EXPECT_TRUE (host.heard.empty());
+
+    processor.setParameterNotifyingHost (param::inChannel, 0.0f);
+    editor.timerCallback();
+    EXPECT_EQ (editor.inChannelMenu().getText(), "Input L");
+}
+
+TEST_F (WorkingEditor, StepButtonsWrapAroundTheirMenusAndSendTheNewValue)
+{
+    struct Case
+    {
+        int index;
+        float start;
+        std::function<juce::Button&(Editor&)> button;
+        std::function<ComboBoxCustom&(Editor&)> menu;
+        juce::String shown;
+        float sent;
+    };
+    const std::vector<Case> cases = {
+        { param::cabType1, 1.0f, [] (Editor& e) -> juce::Button&
+          { return e.cabMenuInc1(); },
+          [] (Editor& e) -> ComboBoxCustom&
+          { return e.cabMenu1(); },
+          "Black Tolex (2 x 12)", 0.0f },
+        { param::cabType1, 0.0f, [] (Editor& e) -> juce::Button&
+          { return e.cabMenuDec1(); },
+          [] (Editor& e) -> ComboBoxCustom&
+          { return e.cabMenu1(); },
+          "Cloth Grill (1 x 8)", 1.0f },
+        { param::cabType2, 0.5f, [] (Editor& e) -> juce::Button&
+          { return e.cabMenuInc2(); },
+          [] (Editor& e) -> ComboBoxCustom&
+          { return e.cabMenu2(); },
+          "Iron Grill (1 x 10)", 0.75f },
+        { param::micType1, 0.0f, [] (Editor& e) -> juce::Button&
+          { return e.micMenuDec1(); },
+          [] (Editor& e) -> ComboBoxCustom&
+          { return e.micMenu1(); },
+          "Ribbon 1", 1.0f },
+        { param::micType2, 1.0f / 3.0f, [] (Editor& e) -> juce::Button&
+          { return e.micMenuInc2(); },
+          [] (Editor& e) -> ComboBoxCustom&
+          { return e.micMenu2(); },
+          "Condenser 1", 2.0f / 3.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.shown);
+        processor.setParameter (c.index, c.start);
+        editor.timerCallback();
+        host.heard.clear();
+        click (editor, c.button (editor));
+        EXPECT_EQ (c.menu (editor).getText(), c.shown);
+        EXPECT_FLOAT_EQ (processor.getParameter (c.index), c.sent);
+        ASSERT_EQ (host.heard.size(), 1u);
+        EXPECT_EQ (host.heard[0].first, c.index);
+    }
+}
+
+TEST_F (WorkingEditor, TheAngleButtonMovesItsMicrophoneAtOnce)
+{
+    processor.setParameter (param::micType1, 1.0f / 3.0f); // Dynamic 441
+    processor.setParameter (param::micAngle1, 0.0f);
+    editor.timerCallback();
+    EXPECT_EQ (editor.micSlider1().getBounds(), juce::Rectangle<int> (0, 276, 292, 224));
+
+    click (editor, editor.micAngleButton1());
+    EXPECT_EQ (editor.micSlider1().getBounds(), juce::Rectangle<int> (-50, 276, 326, 230));
+    EXPECT_EQ (editor.micStripOf (Editor::leftSide), sarvane::artwork::microphoneStrip (sarvane::artwork::Side::left, 2, true));
+    EXPECT_FLOAT_EQ (processor.getParameter (param::micAngle1), 1.0f);
+}
+
+TEST_F (WorkingEditor, SwitchingToBResendsEveryValueInOrderAndShowsBsNames)
+{
+    processor.programs().setCurrentPresetName ("Channel A.osp");
+    processor.setActiveChannel (1);
+    processor.programs().setCurrentPresetName ("Channel B.osp");
+    processor.setActiveChannel (0);
+    editor.timerCallback();
+    host.heard.clear();
+
+    click (editor, editor.presetABButton());
+    EXPECT_EQ (processor.getActiveChannel(), 1);
+    ASSERT_EQ (host.heard.size(), static_cast<size_t> (param::count));
+    for (int i = 0; i < param::count; ++i)
+        EXPECT_EQ (host.heard[static_cast<size_t> (i)].first, i);
+    EXPECT_TRUE (editor.presetMenu().getText().startsWith ("Channel B")) << editor.presetMenu().getText();
+}
+
+TEST_F (WorkingEditor, ImpulseResponsePathsAreRefusedByLengthThenByTheWavCheck)
+{
+    struct Case
+    {
+        int length;
+        const char* message;
+    };
+    for (const auto& c : { Case{ 260, "The Impulse Response file path is too long, it cannot be loaded." },
+                           Case{ 259, "Unrecognised *.wav format. Please use another file." } })
+    {
+        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName() + "/";
+        const auto path = folder + juce::String::repeatedString ("x", c.length - folder.length() - 4) + ".wav";
+        ASSERT_EQ (path.length(), c.length);
+        EXPECT_FALSE (editor.acceptIr (path));
+        EXPECT_EQ (editor.alert().message(), c.message);
+        EXPECT_TRUE (processor.programs().currentIrPath().isEmpty());
+    }
+}
+
+TEST_F (WorkingEditor, ImpulseResponseButtonsDoNothingWithoutAnImpulseResponse)
+{
+    processor.uiRefreshFlags.refreshAll = false;
+    for (auto* button : { &editor.irIncButton(), &editor.irDecButton(), &editor.irUnloadButton() })
+        click (editor, *button);
+    EXPECT_FALSE (processor.uiRefreshFlags.refreshAll.load());
+    EXPECT_TRUE (editor.alert().message().isEmpty());
+}
+
+TEST_F (WorkingEditor, AMissingManualIsReportedWithItsPath)
+{
+    const auto manual = Editor::userManualFile();
+    if (manual.existsAsFile())
+        GTEST_SKIP() << "a manual is installed here";
+    editor.handleMainMenuResult (Editor::userManualItem);
+    EXPECT_EQ (editor.alert().message(), "User manual on: \"" + manual.getFullPathName() + "\" not available.");
+    EXPECT_EQ (editor.alert().currentIcon(), OstrelAlertComponent::Icon::sad);
+}
+
+TEST_F (WorkingEditor, TheCabinetButtonShowsAndHidesThePanelAndTheProcessorKeepsTheChoice)
+{
+    click (editor, editor.cabsetButton());
+    EXPECT_FALSE (processor.cabPanelShown.load());
+    EXPECT_FALSE (editor.cabContainer().isVisible());
+    click (editor, editor.cabsetButton());
+    EXPECT_TRUE (processor.cabPanelShown.load());
+    EXPECT_TRUE (editor.cabContainer().isVisible());
+}
+
+TEST_F (WorkingEditor, AMicrophoneMoveSendsItsAcrossThenItsDistance)
+{
+    editor.micSlider2().setX (0.375f);
+    editor.micSlider2().setY (0.8125f);
+    editor.sliderValueChanged (&editor.micSlider2());
+    const std::vector<std::pair<int, float>> expected = { { param::mixAxis2, 0.375f }, { param::micDistance2, 0.8125f } };
+    EXPECT_EQ (host.heard, expected);
+}
+
+TEST_F (WorkingEditor, TheCopyButtonCopiesTheActiveChannelOntoTheOtherAndTheAboutPanelShowsTheVersion)
+{
+    processor.setParameterNotifyingHost (param::ampGain, 0.875f);
+    click (editor, editor.presetCopyButton());
+    EXPECT_FLOAT_EQ (processor.programs().currentSlot().channel[1].values[param::ampGain].load(), 0.875f);
+
+    click (editor, editor.aboutShowButton());
+    EXPECT_EQ (editor.aboutContainer().versionLabel().getText(), "1.1.3 (64bit)");
+}
+
+TEST (EditorOpening, TellsTheHostOfNothing)
+{
+    TubenwerkSarvaneAudioProcessor processor;
+    processor.setParameter (param::micRatio, 0.4375f);
+    HostEar host;
+    processor.addListener (&host);
+    {
+        Editor editor (processor);
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+        editor.timerCallback();
+    }
+    processor.removeListener (&host);
+    EXPECT_TRUE (host.heard.empty());
+    EXPECT_FLOAT_EQ (processor.getParameter (param::micRatio), 0.4375f);
+}
+
+TEST (EditorOpening, ThePresetNameIsReappliedOnTheFirstThreeTicksOnly)
+{
+    TubenwerkSarvaneAudioProcessor processor;
+    Editor editor (processor);
+    for (int tick = 1; tick <= 5; ++tick)
+    {
+        editor.presetMenu().setText ("elsewhere", juce::dontSendNotification);
+        editor.timerCallback();
+        EXPECT_EQ (editor.presetMenu().getText() == "elsewhere", tick > 3) << tick;
+    }
+}
+
+namespace
+{
+/** The user's home, and with it the documents and preset folders, moved into a temporary folder
+    for one test. */
+struct TemporaryHome : public ::testing::Test
+{
+    TemporaryHome()
+    {
+        home.createDirectory();
+        if (const char* previous = std::getenv ("HOME"))
+            savedHome = previous;
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+    ~TemporaryHome() override
+    {
+        setenv ("HOME", savedHome.toRawUTF8(), 1);
+        home.deleteRecursively();
+    }
+
+    juce::File presetFolder() const { return home.getChildFile ("Documents/Ostrel/Presets/TubenwerkSarvane"); }
+
+    juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("sarvane-editor-home", {});
+    juce::String savedHome;
+};
+} // namespace
+
+TEST_F (TemporaryHome, SavePresetAsksBeforeOverwritingAndOpensTheBrowserOtherwise)
+{
+    TubenwerkSarvaneAudioProcessor processor;
+    Editor editor (processor);
+    ASSERT_FALSE (presetFolder().exists());
+
+    editor.handleMainMenuResult (Editor::savePresetItem);
+    EXPECT_TRUE (presetFolder().isDirectory());
+    EXPECT_TRUE (editor.savePresetBrowser().isVisible());
+    EXPECT_FALSE (editor.overwritePresetComponent().isVisible());
+    editor.savePresetBrowser().hidePanel();
+
+    const auto file = presetFolder().getChildFile ("Clean Reverb.osp");
+    ASSERT_TRUE (processor.savePresetFile (file));
+    editor.handleMainMenuResult (Editor::savePresetItem);
+    EXPECT_FALSE (editor.savePresetBrowser().isVisible());
+    EXPECT_TRUE (editor.overwritePresetComponent().isVisible());
+    EXPECT_EQ (editor.overwritePresetComponent().message(), "Are you sure you want to overwrite this preset?\n\n\"Clean Reverb.osp\"");
+    EXPECT_EQ (editor.overwritePresetComponent().targetPath, file.getFullPathName());
+}
+
+TEST_F (TemporaryHome, PreviousAndNextPresetLoadTheNeighbouringFilesRoundTheFolder)
+{
+    TubenwerkSarvaneAudioProcessor processor;
+    ASSERT_TRUE (presetFolder().createDirectory());
+    processor.setParameter (param::ampGain, 0.125f);
+    ASSERT_TRUE (processor.savePresetFile (presetFolder().getChildFile ("A.osp")));
+    processor.setParameter (param::ampGain, 0.875f);
+    ASSERT_TRUE (processor.savePresetFile (presetFolder().getChildFile ("B.osp")));
+    processor.setParameter (param::ampGain, 0.5f);
+    processor.programs().setCurrentPresetName ("A.osp");
+    Editor editor (processor);
+
+    struct Step
+    {
+        bool next;
+        const char* name;
+        float gain;
+    };
+    for (const auto& step : { Step{ true, "B.osp", 0.875f }, Step{ true, "A.osp", 0.125f }, Step{ false, "B.osp", 0.875f } })
+    {
+        SCOPED_TRACE (step.name);
+        processor.uiRefreshFlags.refreshPresetName = false;
+        click (editor, step.next ? editor.presetIncButton() : editor.presetDecButton());
+        EXPECT_EQ (processor.programs().currentPresetName(), step.name);
+        EXPECT_FLOAT_EQ (processor.getParameter (param::ampGain), step.gain);
+        EXPECT_TRUE (processor.uiRefreshFlags.refreshPresetName.load());
+    }
+}
+
+TEST_F (TemporaryHome, APresetFromANewerVersionLoadsAndSaysWhereToGetTheNewVersion)
+{
+    TubenwerkSarvaneAudioProcessor processor;
+    ASSERT_TRUE (presetFolder().createDirectory());
+    const auto file = presetFolder().getChildFile ("Newer.osp");
+    processor.setParameter (param::ampGain, 0.875f);
+    ASSERT_TRUE (processor.savePresetFile (file));
+    const auto text = file.loadFileAsString();
+    ASSERT_TRUE (text.contains ("presetVersion=\"2.0\""));
+    ASSERT_TRUE (file.replaceWithText (text.replace ("presetVersion=\"2.0\"", "presetVersion=\"3.1\"")));
+    processor.setParameter (param::ampGain, 0.5f);
+    Editor editor (processor);
+    for (int tick = 0; tick < 5; ++tick)
+        editor.timerCallback();
+
+    editor.presetMenu().setCurrentName ("Newer.osp");
+    editor.labelTextChanged (&editor.presetMenu());
+    EXPECT_EQ (processor.programs().currentPresetName(), "Newer.osp");
+    EXPECT_FLOAT_EQ (processor.getParameter (param::ampGain), 0.875f);
+    EXPECT_EQ (editor.alert().message(), "\"Newer.osp\"\nwas made using a newer version of Tubenwerk Sarvane.\n"
+                                         "To use this preset correctly, please install the newest version from: https://ostrel.com/downloads");
+    EXPECT_TRUE (editor.alert().isVisible());
+    for (const auto* flag : { &processor.uiRefreshFlags.refreshCab1, &processor.uiRefreshFlags.refreshMic2, &processor.uiRefreshFlags.refreshMonoStereo,
+                              &processor.uiRefreshFlags.refreshPresetName, &processor.uiRefreshFlags.refreshAll })
+        EXPECT_TRUE (flag->load());
+}
+
+namespace
+{
+void writeWav (const juce::File& file)
+{
+    const auto bytes = sarvane::testing::wavBytes (sarvane::testing::WavHeader(), sarvane::testing::pcm16 ({ 16000, -8000, 4000, 0 }));
+    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+}
+} // namespace
+
+TEST_F (TemporaryHome, AnAcceptedImpulseResponseBecomesCurrentAndTheArrowsStepThroughItsFolder)
+{
+    const auto folder = home.getChildFile ("irs");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto first = folder.getChildFile ("a.wav");
+    const auto second = folder.getChildFile ("b.wav");
+    writeWav (first);
+    writeWav (second);
+    TubenwerkSarvaneAudioProcessor processor;
+    Editor editor (processor);
+    editor.timerCallback();
+
+    ASSERT_TRUE (editor.acceptIr (first.getFullPathName()));
+    EXPECT_EQ (processor.programs().currentIrPath(), first.getFullPathName());
+    // The window put the name up itself: the refresh it asked for leaves the menu alone once.
+    editor.irMenu().setText ("untouched", juce::dontSendNotification);
+    editor.timerCallback();
+    EXPECT_EQ (editor.irMenu().getText(), "untouched");
+    processor.uiRefreshFlags.raiseForProgramChange();
+    editor.timerCallback();
+    EXPECT_EQ (editor.irMenu().getText(), "a");
+
+    click (editor, editor.irIncButton());
+    EXPECT_EQ (processor.programs().currentIrPath(), second.getFullPathName());
+    click (editor, editor.irIncButton());
+    EXPECT_EQ (processor.programs().currentIrPath(), first.getFullPathName());
+    click (editor, editor.irDecButton());
+    EXPECT_EQ (processor.programs().currentIrPath(), second.getFullPathName());
+
+    click (editor, editor.irUnloadButton());
+    EXPECT_TRUE (processor.programs().currentIrPath().isEmpty());
+    EXPECT_EQ (editor.irMenu().getText(), "(Load Impulse Response...)");
 }
