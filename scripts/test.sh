@@ -88,7 +88,9 @@ compiled_sources '*.cpp' ':!tests/' | xargs -P "$jobs" -n 2 bash -c 'tidy "$@"' 
 compiled_sources 'tests/*.cpp' | xargs -P "$jobs" -n 2 bash -c 'tidy --checks=-clang-analyzer-* "$@"' tidy
 
 stage "release tests"
-ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs"
+ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs" -E '^Vst3Host[.]'
+# The hosted plug-in's window is an X window of its own: the VST3 host tests run on a virtual display.
+xvfb-run -a ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs" -R '^Vst3Host[.]'
 
 stage "plug-in validators (Steinberg validator, pluginval strictness 10)"
 if [[ -x $validators/validator && -x $validators/pluginval ]]; then

@@ -2,9 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#if JUCE_LINUX
+#include "X11WindowImage.h"
+#endif
+
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
+
+#if JUCE_LINUX
+namespace juce
+{
+// The framework's delivery of one pending message (its message loop's step), declared by the
+// framework for its own loop only.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+#endif
 
 namespace
 {
@@ -42,6 +56,18 @@ float representableValue (int i)
         return static_cast<float> (n % 2);
     return static_cast<float> (n) / 8.0f;
 }
+
+#if JUCE_LINUX
+/** Delivers the host's pending messages (the plug-in's X events, timers and repaints arrive
+    through the host's run loop) for about `ms` milliseconds. */
+void runHostMessages (int ms)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (ms);
+    while (juce::Time::getMillisecondCounter() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (5);
+}
+#endif
 } // namespace
 
 TEST (Vst3Host, IdentityAsAHostSeesIt)
@@ -202,4 +228,85 @@ TEST (Vst3Host, StateRoundTripKeepsTheCurrentProgramsValues)
     c->setStateInformation (junk.getData(), static_cast<int> (junk.getSize()));
     for (int i = 0; i < 45; ++i)
         EXPECT_EQ (c->getParameters()[i]->getValue(), c->getParameters()[i]->getDefaultValue()) << identifiers[i];
+}
+
+TEST (Vst3Host, EditorOpensAndDrawsItsPanel)
+{
+#if JUCE_LINUX
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "the hosted view is an X window and no DISPLAY is set (scripts/test.sh runs this under xvfb-run)";
+
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 650);
+    EXPECT_EQ (editor->getHeight(), 500);
+
+    sarvane::test::ignoreX11Errors();
+    // The view attaches when the window becomes visible on the desktop.
+    editor->setVisible (false);
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_NE (editor->getPeer(), nullptr);
+
+    // Pixels of the in-process editor's first frame (default values), away from the meters.
+    struct Probe
+    {
+        int x, y;
+        juce::uint32 rgb;
+    };
+    const Probe probes[] = {
+        { 89, 121, 0xf59891 },  // the amplifier's power lamp, lit
+        { 133, 110, 0xd6d4cc }, // the gain knob's cap
+        { 568, 110, 0xc9c6bf }, // the reverb knob's cap
+        { 60, 45, 0xe3dac4 },   // the maker's name
+        { 200, 47, 0xcc933f },  // the product's name
+        { 620, 300, 0x362c24 }, // the cabinet's cloth
+        { 300, 471, 0x404144 }, // the bottom bar
+        { 630, 15, 0x5b2826 },  // the bypass button
+    };
+
+    // The host paints its own backdrop black under the embedded view: the panel is only in what
+    // the X server shows of the window.
+    const auto read = [&editor]
+    { return sarvane::test::readX11Window (reinterpret_cast<unsigned long> (editor->getPeer()->getNativeHandle()), 650, 500); };
+    const auto matches = [&probes] (const juce::Image& image)
+    {
+        return std::all_of (std::begin (probes), std::end (probes),
+                            [&image] (const Probe& p)
+                            { return (image.getPixelAt (p.x, p.y).getARGB() & 0xffffffu) == p.rgb; });
+    };
+    juce::Image shown;
+    for (int attempt = 0; attempt < 100 && !(shown.isValid() && matches (shown)); ++attempt)
+    {
+        runHostMessages (100);
+        shown = read();
+    }
+    ASSERT_TRUE (shown.isValid());
+    ASSERT_EQ (shown.getWidth(), 650);
+    ASSERT_EQ (shown.getHeight(), 500);
+
+    auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("vst3-editor-snapshot.png");
+    file.deleteFile();
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (shown, out));
+    }
+
+    for (const auto& p : probes)
+        EXPECT_EQ (shown.getPixelAt (p.x, p.y).getARGB() & 0xffffffu, p.rgb) << p.x << ", " << p.y;
+    // A drawn panel, not a uniform fill: the colours on a 10-pixel grid.
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < 500; y += 10)
+        for (int x = 0; x < 650; x += 10)
+            colours.insert (shown.getPixelAt (x, y).getARGB());
+    EXPECT_GT (colours.size(), 100u);
+
+    editor.reset();
+#else
+    GTEST_SKIP() << "the hosted view draws into a native window of its own, read back here from an X server only";
+#endif
 }
