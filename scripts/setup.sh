@@ -7,17 +7,17 @@ packages=(
     juce-modules-source      # JUCE 7.0.5 modules, CMake package and juceaide
     fonts-dejavu-core zlib1g-dev  # the artwork generator's typefaces (read from their files) and its PNG compression
     lv2-dev lilv-utils       # LV2 headers for the LV2 wrapper; lv2info to check the bundle
+    libx11-dev xvfb xauth    # the VST3 host test reads the hosted editor's window back from a virtual display
     libgtest-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev   # libFuzzer and the sanitizer runtimes
     clang-format                  # the formatting check
     clang-tidy-14                 # the lint check (run-clang-tidy-14 runs it in parallel)
 )
 
-# The third-party plug-in validators the test script runs when ../shared/validators exists: a
-# virtual display for pluginval and the runtime libraries both programs link against.
+# The third-party plug-in validators the test script runs when ../shared/validators exists: the
+# runtime libraries both programs link against (pluginval runs on the virtual display above).
 if [[ -d "$(dirname "$0")/../../shared/validators" ]]; then
     packages+=(
-        xvfb xauth
         libpng16-16 libjpeg62-turbo libasound2 libfreetype6
         libflac12 libvorbis0a libvorbisenc2 libvorbisfile3 libogg0
     )
