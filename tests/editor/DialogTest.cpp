@@ -8,6 +8,7 @@
 #include <editor/OstrelSarvanePresetMenu.h>
 #include <editor/OstrelSplashScreen.h>
 #include <plugin/PluginProcessor.h>
+#include <tests/support/TemporaryFolder.h>
 #include <tests/support/WavBytes.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
+using sarvane::testing::TemporaryFolder;
+
 void runPendingMessages()
 {
     while (juce::dispatchNextMessageOnSystemQueue (true))
@@ -33,39 +36,6 @@ void click (juce::Button& button)
     button.triggerClick();
     runPendingMessages();
 }
-
-class TemporaryFolder
-{
-public:
-    TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("sarvane-dialog-test", {}, false))
-    {
-        folder.createDirectory();
-    }
-    ~TemporaryFolder() { folder.deleteRecursively (false); }
-    TemporaryFolder (const TemporaryFolder&) = delete;
-    TemporaryFolder& operator= (const TemporaryFolder&) = delete;
-
-    juce::File file (const juce::String& relativePath, const juce::String& text = "x") const
-    {
-        auto f = folder.getChildFile (relativePath);
-        f.getParentDirectory().createDirectory();
-        f.replaceWithText (text);
-        return f;
-    }
-
-    /** Every path below the folder, sorted, relative to it. */
-    juce::StringArray contents() const
-    {
-        juce::StringArray paths;
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories, juce::File::FollowSymlinks::no))
-            paths.add (entry.getFile().getRelativePathFrom (folder));
-        paths.sort (false);
-        return paths;
-    }
-
-    juce::File folder;
-};
 
 /** A preset folder (inside a parent folder that the tests watch for escapes), its menu, the
     processor and the save browser. */

@@ -4,6 +4,7 @@
 #include <editor/OstrelIrMenu.h>
 #include <editor/OstrelSarvanePresetMenu.h>
 #include <plugin/PluginProcessor.h>
+#include <tests/support/TemporaryFolder.h>
 
 #include <gtest/gtest.h>
 
@@ -11,30 +12,7 @@
 
 namespace
 {
-/** A folder below the system's temporary folder, removed with everything in it (links are
-    removed, not followed). */
-class TemporaryFolder
-{
-public:
-    TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("sarvane-menu-test", {}, false))
-    {
-        folder.createDirectory();
-    }
-    ~TemporaryFolder() { folder.deleteRecursively (false); }
-    TemporaryFolder (const TemporaryFolder&) = delete;
-    TemporaryFolder& operator= (const TemporaryFolder&) = delete;
-
-    juce::File file (const juce::String& relativePath, const juce::String& text = "x") const
-    {
-        auto f = folder.getChildFile (relativePath);
-        f.getParentDirectory().createDirectory();
-        f.replaceWithText (text);
-        return f;
-    }
-
-    juce::File folder;
-};
+using sarvane::testing::TemporaryFolder;
 
 /** The preset folder of the edge case: "Clean" and "Drive" with two presets each, one preset at
     the top, and a file the wildcard leaves out. */
