@@ -628,6 +628,9 @@ TEST (EditorOpening, ThePresetNameIsReappliedOnTheFirstThreeTicksOnly)
     }
 }
 
+// Windows takes the documents folder from the shell, not from HOME: these tests run where HOME
+// decides it.
+#if !defined(_WIN32)
 namespace
 {
 /** The user's home, and with it the documents and preset folders, moved into a temporary folder
@@ -773,3 +776,4 @@ TEST_F (TemporaryHome, AnAcceptedImpulseResponseBecomesCurrentAndTheArrowsStepTh
     EXPECT_TRUE (processor.programs().currentIrPath().isEmpty());
     EXPECT_EQ (editor.irMenu().getText(), "(Load Impulse Response...)");
 }
+#endif
