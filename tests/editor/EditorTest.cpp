@@ -370,7 +370,7 @@ TEST (EditorLayout, SnapshotOfTheOpenedWindow)
     const auto bar = sarvane::ArtworkCache::decode (sarvane::artwork::Id::bottomBar, 1);
     EXPECT_EQ (snapshot.getPixelAt (300, 471), bar.getPixelAt (300, 1));
 
-    auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("editor-snapshot.png");
+    auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("editor-snapshot.png");
     file.deleteFile();
     juce::FileOutputStream out (file);
     ASSERT_TRUE (out.openedOk());

@@ -140,7 +140,8 @@ TEST (OstrelOptionMenuTreeTest, ALinkLoopIsListedOnceAndMissingFoldersListNothin
     TemporaryFolder t;
     makePresetFolder (t);
     // Clean/Loop leads back to the top folder, Again to Drive: neither lists anything twice.
-    ASSERT_TRUE (t.folder.createSymbolicLink (t.folder.getChildFile ("Clean/Loop"), false));
+    if (!t.folder.createSymbolicLink (t.folder.getChildFile ("Clean/Loop"), false))
+        GTEST_SKIP() << "this file system makes no symbolic links here (Windows without the privilege, Wine)";
     ASSERT_TRUE (t.folder.getChildFile ("Drive").createSymbolicLink (t.folder.getChildFile ("Again"), false));
     OstrelOptionMenuTree menu;
     menu.setRootFolder (t.folder.getFullPathName());

@@ -288,7 +288,7 @@ TEST (Vst3Host, EditorOpensAndDrawsItsPanel)
     ASSERT_EQ (shown.getWidth(), 650);
     ASSERT_EQ (shown.getHeight(), 500);
 
-    auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("vst3-editor-snapshot.png");
+    auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("vst3-editor-snapshot.png");
     file.deleteFile();
     {
         juce::FileOutputStream out (file);
