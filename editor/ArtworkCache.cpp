@@ -1,5 +1,9 @@
 #include "ArtworkCache.h"
 
+#include <artwork/PixelCodec.h>
+
+#include <span>
+
 namespace sarvane
 {
 
@@ -33,12 +37,37 @@ ArtworkCache::~ArtworkCache()
 
 juce::Image ArtworkCache::decode (artwork::Id id, int scale)
 {
-    const auto bytes = artwork::png (id, scale);
-    if (bytes.empty())
+    const auto bytes = artwork::imageBytes (id, scale);
+    const auto header = artwork::pixels::readHeader (bytes);
+    if (!header)
         return {};
-    // Only our own embedded files reach the framework's PNG decoder.
-    juce::MemoryInputStream stream (bytes.data(), bytes.size(), false);
-    return juce::PNGImageFormat().decodeImage (stream);
+    const int width = header->width, height = header->height;
+
+    // The decoder writes premultiplied ARGB words, the layout of the framework's ARGB images.
+    juce::Image argb (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
+    {
+        const juce::Image::BitmapData data (argb, juce::Image::BitmapData::writeOnly);
+        if (data.pixelStride != 4 || data.lineStride != 4 * width)
+            return {};
+        const std::span words (reinterpret_cast<std::uint32_t*> (data.data), static_cast<std::size_t> (width) * static_cast<std::size_t> (height));
+        if (!artwork::pixels::decode (bytes, words))
+            return {};
+    }
+    if (!header->opaque)
+        return argb;
+
+    // An opaque image becomes an RGB image, which the renderer copies instead of blending.
+    juce::Image rgb (juce::Image::RGB, width, height, false, juce::SoftwareImageType());
+    const juce::Image::BitmapData from (argb, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (rgb, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < height; ++y)
+    {
+        const auto* source = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (y));
+        auto* target = reinterpret_cast<juce::PixelRGB*> (to.getLinePointer (y));
+        for (int x = 0; x < width; ++x)
+            target[x].set (source[x]);
+    }
+    return rgb;
 }
 
 juce::Image ArtworkCache::get (artwork::Id id, int scale)

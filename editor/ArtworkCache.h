@@ -17,7 +17,7 @@ namespace sarvane
 /** The editor's decoded artwork, held once per process and shared by every plug-in instance and
     window in it.
 
-    Each image is decoded from the embedded PNG files on first use and kept while any instance
+    Each image is decoded from the embedded artwork on first use and kept while any instance
     lives. The first share taken (by a processor that has a window) starts a background thread
     that, after a quarter of a second, decodes every image at scale 1: the window's own images,
     then the sixteen microphone filmstrips, the bulk of the artwork. A window opening afterwards

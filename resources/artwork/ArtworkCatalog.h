@@ -228,15 +228,15 @@ constexpr const MicrophoneArt& microphone (Id id) noexcept
     return microphones[static_cast<std::size_t> (static_cast<int> (id) - static_cast<int> (Id::firstMicrophoneStrip))];
 }
 
-/** The PNG bytes of an image at scale 1 or 2, as the build embedded them; empty when the
-    embedded artwork lacks it. */
-std::span<const std::uint8_t> png (Id id, int scale) noexcept;
+/** The coded bytes of an image at scale 1 or 2 (PixelCodec.h), as the build embedded them; empty
+    when the embedded artwork lacks it. */
+std::span<const std::uint8_t> imageBytes (Id id, int scale) noexcept;
 
 /** The embedded artwork file: a header, an index of (offset, size) pairs by id and scale, then
-    the PNG files. The generator writes it, the editor reads it. */
+    the coded images. The generator writes it, the editor reads it. */
 namespace pack
 {
-inline constexpr std::array<char, 8> magic = { 'S', 'V', 'A', 'R', 'T', 'P', 'K', '1' };
+inline constexpr std::array<char, 8> magic = { 'S', 'V', 'A', 'R', 'T', 'P', 'K', '2' };
 inline constexpr std::size_t headerBytes = magic.size() + 4;
 inline constexpr std::size_t indexBytes = static_cast<std::size_t> (count) * scales.size() * 8;
 } // namespace pack

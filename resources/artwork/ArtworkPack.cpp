@@ -15,7 +15,7 @@ std::uint32_t readLittleEndian (const std::uint8_t* p) noexcept
 }
 } // namespace
 
-std::span<const std::uint8_t> png (Id id, int scale) noexcept
+std::span<const std::uint8_t> imageBytes (Id id, int scale) noexcept
 {
     const std::span<const std::uint8_t> file (sarvane_artwork_begin, sarvane_artwork_end);
     const int index = static_cast<int> (id);

@@ -3,10 +3,11 @@
 #include <editor/ArtworkCache.h>
 #include <editor/ArtworkImage.h>
 
+#include <artwork/PixelCodec.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 
 namespace
@@ -105,19 +106,6 @@ const Expected expectedImages[] = {
     { microphoneStrip (Side::right, 4, true), 296, 8118 / 33, 33 },
 };
 
-std::uint32_t bigEndian (const std::uint8_t* p)
-{
-    return (static_cast<std::uint32_t> (p[0]) << 24) | (static_cast<std::uint32_t> (p[1]) << 16) | (static_cast<std::uint32_t> (p[2]) << 8) | p[3];
-}
-
-/** Width and height from a PNG file's header, without decoding it. */
-std::pair<int, int> pngSize (std::span<const std::uint8_t> png)
-{
-    static constexpr std::uint8_t signature[] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
-    if (png.size() < 24 || !std::equal (std::begin (signature), std::end (signature), png.begin()) || std::memcmp (png.data() + 12, "IHDR", 4) != 0)
-        return { -1, -1 };
-    return { static_cast<int> (bigEndian (png.data() + 16)), static_cast<int> (bigEndian (png.data() + 20)) };
-}
 } // namespace
 
 TEST (Artwork, EveryImageHasTheSizeAndFrameLayoutTheWindowExpectsAtBothScales)
@@ -126,21 +114,27 @@ TEST (Artwork, EveryImageHasTheSizeAndFrameLayoutTheWindowExpectsAtBothScales)
     for (const auto& e : expectedImages)
         for (const int scale : { 1, 2 })
         {
-            const auto [width, height] = pngSize (sarvane::artwork::png (e.id, scale));
-            EXPECT_EQ (width, e.frameWidth * scale) << sarvane::artwork::entry (e.id).name << " at " << scale;
-            EXPECT_EQ (height, e.frameHeight * e.frames * scale) << sarvane::artwork::entry (e.id).name << " at " << scale;
+            const auto header = sarvane::artwork::pixels::readHeader (sarvane::artwork::imageBytes (e.id, scale));
+            ASSERT_TRUE (header.has_value()) << sarvane::artwork::entry (e.id).name << " at " << scale;
+            EXPECT_EQ (header->width, e.frameWidth * scale) << sarvane::artwork::entry (e.id).name << " at " << scale;
+            EXPECT_EQ (header->height, e.frameHeight * e.frames * scale) << sarvane::artwork::entry (e.id).name << " at " << scale;
         }
 }
 
-TEST (Artwork, ImagesDecodeToTheirSizesAndTheWindowBackgroundIsOpaque)
+TEST (Artwork, EveryImageDecodesToItsSizeAndTheWindowBackgroundIsOpaque)
 {
-    for (const Id id : { Id::background, Id::gainKnob, Id::inputMeter, Id::okButton })
+    // Every image at scale 1; the window's images (the microphone strips aside) at scale 2 too.
+    for (int i = 0; i < sarvane::artwork::count; ++i)
     {
+        const auto id = static_cast<Id> (i);
         const auto& e = sarvane::artwork::entry (id);
         const auto logical = ArtworkCache::decode (id, 1);
-        const auto doubled = ArtworkCache::decode (id, 2);
         EXPECT_EQ (logical.getBounds(), juce::Rectangle<int> (e.frameWidth, e.frameHeight * e.frames)) << e.name;
-        EXPECT_EQ (doubled.getBounds(), juce::Rectangle<int> (2 * e.frameWidth, 2 * e.frameHeight * e.frames)) << e.name;
+        if (!sarvane::artwork::isMicrophoneStrip (id))
+        {
+            const auto doubled = ArtworkCache::decode (id, 2);
+            EXPECT_EQ (doubled.getBounds(), juce::Rectangle<int> (2 * e.frameWidth, 2 * e.frameHeight * e.frames)) << e.name;
+        }
     }
     const auto background = ArtworkCache::decode (Id::background, 1);
     EXPECT_FALSE (background.hasAlphaChannel());

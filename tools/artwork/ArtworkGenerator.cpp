@@ -1,13 +1,16 @@
-// Draws every image of the editor at one and two times its logical size and writes them, as PNG
-// files, into one artwork file that the build links into the plug-in; optionally also a contact
-// sheet of every image. The output depends only on the program and the two font files named on
-// the command line: the same bytes on every run.
+// Draws every image of the editor at one and two times its logical size and writes them, coded
+// for fast decoding (resources/artwork/PixelCodec.h), into one artwork file that the build links
+// into the plug-in; optionally also a contact sheet of every image, as PNG. The output depends
+// only on the program and the two font files named on the command line: the same bytes on every
+// run.
 //
 // usage: sarvane_artwork_generator --font REGULAR.ttf --font-bold BOLD.ttf
 //                                  [--contact-sheet SHEET.png] OUTPUT.pack
 
 #include "Painters.h"
 #include "PngEncoder.h"
+
+#include <artwork/PixelCodec.h>
 
 #include <algorithm>
 #include <atomic>
@@ -52,12 +55,40 @@ juce::Image draw (Id id, int scale, const Fonts& fonts)
     return image;
 }
 
-/** A microphone strip drawn frame by frame into one reused frame image and streamed to PNG: the
-    strips are tall (up to 16,000 rows at scale 2) and mostly transparent. */
+/** Hands every row of an ARGB image to the encoder. */
+void addRows (pixels::Encoder& encoder, const juce::Image& image)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    std::vector<std::uint32_t> row (static_cast<std::size_t> (data.width));
+    for (int y = 0; y < data.height; ++y)
+    {
+        const auto* line = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
+        for (std::size_t x = 0; x < row.size(); ++x)
+            row[x] = line[x].getNativeARGB();
+        encoder.addRow (row);
+    }
+}
+
+/** The pixels of one frame of an image at a scale, for copies between frames; 0 for one frame. */
+std::uint32_t frameWords (Id id, int scale)
+{
+    const auto& e = entry (id);
+    return e.frames > 1 ? static_cast<std::uint32_t> (e.frameWidth * scale * e.frameHeight * scale) : 0;
+}
+
+std::vector<std::uint8_t> encode (const juce::Image& image, Id id, int scale)
+{
+    pixels::Encoder encoder (image.getWidth(), image.getHeight(), frameWords (id, scale));
+    addRows (encoder, image);
+    return encoder.finish();
+}
+
+/** A microphone strip drawn frame by frame into one reused frame image and coded as it goes: the
+    strips are tall (up to 16,000 rows at scale 2). */
 std::vector<std::uint8_t> drawStrip (Id id, int scale, const Fonts& fonts, std::vector<juce::Image>& keptFrames)
 {
     const auto& e = entry (id);
-    PngStream png (e.frameWidth * scale, e.frameHeight * e.frames * scale, 6, true);
+    pixels::Encoder encoder (e.frameWidth * scale, e.frameHeight * e.frames * scale, frameWords (id, scale));
     juce::Image frameImage (juce::Image::ARGB, e.frameWidth * scale, e.frameHeight * scale, true, juce::SoftwareImageType());
     for (int frame = 0; frame < e.frames; ++frame)
     {
@@ -67,18 +98,18 @@ std::vector<std::uint8_t> drawStrip (Id id, int scale, const Fonts& fonts, std::
             g.addTransform (juce::AffineTransform::scale (static_cast<float> (scale)));
             paintFrame (id, frame, { g, fonts, scale });
         }
-        png.addRows (frameImage);
+        addRows (encoder, frameImage);
         if (scale == 1 && frame % 8 == 0)
             keptFrames[static_cast<std::size_t> (frame)] = frameImage.createCopy();
     }
-    return png.finish();
+    return encoder.finish();
 }
 
 struct Drawn
 {
     juce::Image image;                   // the scale 1 image, for the contact sheet
     std::vector<juce::Image> keptFrames; // microphone strips: every eighth frame at scale 1
-    std::vector<std::uint8_t> png;
+    std::vector<std::uint8_t> coded;
 
     juce::Image frame (Id id, int index, juce::Rectangle<int>& source) const
     {
@@ -107,11 +138,11 @@ void drawAll (const std::vector<Id>& ids, const Fonts& fonts, unsigned threads, 
             if (isMicrophoneStrip (id))
             {
                 slot.keptFrames.resize (static_cast<std::size_t> (entry (id).frames));
-                slot.png = drawStrip (id, scale, fonts, slot.keptFrames);
+                slot.coded = drawStrip (id, scale, fonts, slot.keptFrames);
                 continue;
             }
             auto image = draw (id, scale, fonts);
-            slot.png = encodePng (image, 6);
+            slot.coded = encode (image, id, scale);
             if (scale == 1)
                 slot.image = image;
         }
@@ -138,12 +169,12 @@ std::vector<std::uint8_t> packFile (const std::vector<std::array<Drawn, 2>>& dra
         for (const auto& d : both)
         {
             appendLittleEndian (file, static_cast<std::uint32_t> (offset));
-            appendLittleEndian (file, static_cast<std::uint32_t> (d.png.size()));
-            offset += d.png.size();
+            appendLittleEndian (file, static_cast<std::uint32_t> (d.coded.size()));
+            offset += d.coded.size();
         }
     for (const auto& both : drawn)
         for (const auto& d : both)
-            file.insert (file.end(), d.png.begin(), d.png.end());
+            file.insert (file.end(), d.coded.begin(), d.coded.end());
     if (file.size() > 0xffffffffu)
         throw std::runtime_error ("the artwork file outgrew its 32-bit index");
     return file;

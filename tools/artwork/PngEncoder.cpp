@@ -81,7 +81,7 @@ struct PngStream::Stream
     z_stream z{};
 };
 
-PngStream::PngStream (int widthToUse, int heightToUse, int level, bool runLengthOnly, bool opaqueToUse)
+PngStream::PngStream (int widthToUse, int heightToUse, int level, bool opaqueToUse)
     : width (widthToUse)
     , height (heightToUse)
     , channels (opaqueToUse ? 3 : 4)
@@ -89,9 +89,7 @@ PngStream::PngStream (int widthToUse, int heightToUse, int level, bool runLength
     , row (static_cast<std::size_t> (widthToUse * channels))
     , filtered (static_cast<std::size_t> (widthToUse * channels + 1))
 {
-    // Run-length matching only (zlib's Z_RLE) suits the large, mostly transparent strips: several
-    // times faster than the general search and nearly as small there.
-    if (deflateInit2 (&stream->z, level, Z_DEFLATED, 15, 8, runLengthOnly ? Z_RLE : Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2 (&stream->z, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error ("zlib failed");
 }
 
@@ -135,12 +133,12 @@ std::vector<std::uint8_t> PngStream::finish()
     return pngFile (width, height, channels == 3, compressed);
 }
 
-std::vector<std::uint8_t> encodePng (const juce::Image& image, int level, bool runLengthOnly)
+std::vector<std::uint8_t> encodePng (const juce::Image& image, int level)
 {
     if (image.getFormat() != juce::Image::ARGB)
         throw std::runtime_error ("the artwork is drawn on ARGB images");
     const bool opaque = isOpaque (juce::Image::BitmapData (image, juce::Image::BitmapData::readOnly));
-    PngStream png (image.getWidth(), image.getHeight(), level, runLengthOnly, opaque);
+    PngStream png (image.getWidth(), image.getHeight(), level, opaque);
     png.addRows (image);
     return png.finish();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // Writes a framework image as a PNG file's bytes: 8-bit RGB when every pixel is opaque, else 8-bit
-// RGBA (straight alpha), each row with the filter that suits it, compressed with zlib. The same
-// pixels give the same bytes.
+// RGBA (straight alpha), each row as differences to the pixel on the left, compressed with zlib.
+// The same pixels give the same bytes.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -13,17 +13,15 @@
 namespace sarvane::artwork
 {
 
-/** `level` is zlib's compression level; `runLengthOnly` restricts zlib to runs of one repeated
-    byte, which suits images that are mostly transparent. */
-std::vector<std::uint8_t> encodePng (const juce::Image& image, int level, bool runLengthOnly = false);
+/** `level` is zlib's compression level. */
+std::vector<std::uint8_t> encodePng (const juce::Image& image, int level);
 
-/** A PNG file written band by band: RGBA rows go through zlib as they come, so a tall filmstrip
-    never exists whole in memory. */
+/** A PNG file written band by band: RGBA rows go through zlib as they come. */
 class PngStream
 {
 public:
     /** An opaque image is written as RGB, any other as RGBA. */
-    PngStream (int width, int height, int level, bool runLengthOnly, bool opaque = false);
+    PngStream (int width, int height, int level, bool opaque = false);
     ~PngStream();
     PngStream (const PngStream&) = delete;
     PngStream& operator= (const PngStream&) = delete;
