@@ -91,22 +91,57 @@ OstrelSarvaneOverwriteComponent::OstrelSarvaneOverwriteComponent (const juce::St
 {
 }
 
-void OstrelSarvaneOverwriteComponent::okClicked()
+void OstrelSarvaneOverwriteComponent::showAlert (int buttonCount, Icon iconToShow)
 {
+    // Shown by its owner, it asks the question again.
+    showingFailure = false;
+    OstrelAlertComponent::showAlert (buttonCount, iconToShow);
+}
+
+void OstrelSarvaneOverwriteComponent::okClicked() { confirm(); }
+
+bool OstrelSarvaneOverwriteComponent::confirm()
+{
+    if (showingFailure)
+    {
+        showingFailure = false;
+        hideAlert();
+        return false;
+    }
+    bool saved = false;
     if (processor != nullptr && presetMenu != nullptr)
     {
-        if (presetMenu->savePreset (*processor, targetPath))
+        saved = presetMenu->savePreset (*processor, targetPath);
+        if (saved)
             processor->programs().setCurrentPresetName (presetMenu->selectedName());
         processor->updateHostDisplay();
     }
+    if (!saved)
+    {
+        showSaveFailure();
+        return false;
+    }
+    hideAlert();
+    return true;
+}
+
+void OstrelSarvaneOverwriteComponent::showSaveFailure()
+{
+    setMessage (saveFailedMessage);
+    OstrelAlertComponent::showAlert (1, Icon::sad);
+    showingFailure = true;
+}
+
+void OstrelSarvaneOverwriteComponent::cancelClicked()
+{
+    showingFailure = false;
     hideAlert();
 }
 
-void OstrelSarvaneOverwriteComponent::cancelClicked() { hideAlert(); }
-
 void OstrelSarvaneOverwriteComponent2::okClicked()
 {
-    OstrelSarvaneOverwriteComponent::okClicked();
+    if (!confirm())
+        return;
     if (auto* browser = findParentComponentOfClass<OstrelFileBrowser>())
         browser->hidePanel();
 }

@@ -52,24 +52,40 @@ private:
 };
 
 /** The question before a preset file is overwritten: OK saves the processor's active channel as
-    `targetPath` through the preset menu and makes it the current preset. */
+    `targetPath` through the preset menu and makes it the current preset. When the file cannot be
+    written the question turns into a one-button alert saying so, which OK then hides: a failed
+    save is never taken for a saved preset. */
 class OstrelSarvaneOverwriteComponent : public OstrelAlertComponent
 {
 public:
+    static constexpr const char* saveFailedMessage = "The preset could not be saved.";
+
     OstrelSarvaneOverwriteComponent (const juce::String& name, TubenwerkSarvaneAudioProcessor* processor, OstrelSarvanePresetMenu* presetMenu);
 
+    void showAlert (int buttonCount, Icon icon) override;
     void okClicked() override;
     void cancelClicked() override;
+
+    /** Shows the alert that a save failed (one button). */
+    void showSaveFailure();
 
     /** The file to write, set by the owner before showing. */
     juce::String targetPath;
 
 protected:
+    /** Handles OK: true when it saved the preset, false when it failed (the failure alert is up)
+        or when OK dismissed that alert. */
+    bool confirm();
+
     TubenwerkSarvaneAudioProcessor* processor;
     OstrelSarvanePresetMenu* presetMenu;
+
+private:
+    bool showingFailure = false;
 };
 
-/** The overwrite question of the save browser: confirming also closes the browser. */
+/** The overwrite question of the save browser: a confirmed save also closes the browser; a failed
+    one leaves it open for another name. */
 class OstrelSarvaneOverwriteComponent2 final : public OstrelSarvaneOverwriteComponent
 {
 public:

@@ -200,13 +200,17 @@ void OstrelSarvanePresetBrowser::okClicked()
             overwriteComponent_.setMessage (juce::String (overwriteQuestion) + "\"" + pathBelow (file, presetFolder) + "\"");
             overwriteComponent_.showAlert (2, OstrelAlertComponent::Icon::warning);
         }
-        else
+        else if (presetMenu->savePreset (*processor, path))
         {
-            if (presetMenu->savePreset (*processor, path))
-                processor->programs().setCurrentPresetName (presetMenu->selectedName());
+            processor->programs().setCurrentPresetName (presetMenu->selectedName());
             if (auto* b = fileBrowser())
                 b->refresh();
             hidePanel();
+        }
+        else
+        {
+            // The browser stays open, so another name or folder can be tried.
+            overwriteComponent_.showSaveFailure();
         }
     }
     processor->updateHostDisplay();

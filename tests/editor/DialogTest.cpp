@@ -1,6 +1,6 @@
 // The dialogs and file browsers driven by clicks on their buttons, with a processor and a preset
-// menu over temporary folders. A click is the framework's own (posted, then delivered when the
-// message queue is run), so a disabled button ignores it as it would a mouse click.
+// menu over temporary folders. A click is a press and release of the mouse on the button, so a
+// disabled button ignores it as it would a real one.
 #include <editor/OstrelAlertComponent.h>
 #include <editor/OstrelFileBrowser.h>
 #include <editor/OstrelIrMenu.h>
@@ -8,10 +8,15 @@
 #include <editor/OstrelSarvanePresetMenu.h>
 #include <editor/OstrelSplashScreen.h>
 #include <plugin/PluginProcessor.h>
+#include <tests/support/SyntheticMouse.h>
 #include <tests/support/TemporaryFolder.h>
 #include <tests/support/WavBytes.h>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 namespace juce
 {
@@ -31,17 +36,41 @@ void runPendingMessages()
     }
 }
 
-/** Under Wine the posted clicks on a modal dialog do not all arrive, so the tests that click through
-    the dialogs run on Linux only. */
-#if defined(_WIN32)
-constexpr bool underWine = true;
-#else
-constexpr bool underWine = false;
-#endif
+/** Runs the message loop until `happened` holds, for at most five seconds; whether it holds. */
+template <typename Condition>
+bool runMessagesUntil (Condition happened)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    while (!happened() && juce::Time::getMillisecondCounter() < deadline)
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    return happened();
+}
+
+/** Whether a message posted from another thread reaches the message loop here. Under Wine without
+    a display it never does, and the framework's queue then stays blocked for the rest of the
+    process (it posts to the system only when its own queue was empty): what the dialogs post to
+    themselves after a folder listing's thread has run is never delivered. Asked once. */
+bool postsFromOtherThreadsArrive()
+{
+    static const bool arrive = []
+    {
+        const auto arrived = std::make_shared<std::atomic<bool>> (false);
+        std::thread poster ([arrived]
+                            { juce::MessageManager::callAsync ([arrived]
+                                                               { *arrived = true; }); });
+        poster.join();
+        return runMessagesUntil ([arrived]
+                                 { return arrived->load(); });
+    }();
+    return arrive;
+}
+
+constexpr const char* postsLost = "messages posted from other threads never arrive here (headless Wine)";
 
 void click (juce::Button& button)
 {
-    button.triggerClick();
+    sarvane::testing::pressAndRelease (button);
     runPendingMessages();
 }
 
@@ -106,8 +135,6 @@ TEST (OstrelAlertComponentTest, OneOrTwoButtonsAndEitherHidesIt)
 
 TEST (OstrelSarvanePresetBrowserTest, SavesATypedNameWithTheExtensionAndClosesItself)
 {
-    if (underWine)
-        GTEST_SKIP() << "posted clicks on modal dialogs do not all arrive under Wine";
     struct Case
     {
         const char* typed;
@@ -138,8 +165,6 @@ TEST (OstrelSarvanePresetBrowserTest, SAVEIsDisabledWithoutAName)
 
 TEST (OstrelSarvanePresetBrowserTest, AskesBeforeOverwritingCancelKeepsTheFileConfirmSavesAndCloses)
 {
-    if (underWine)
-        GTEST_SKIP() << "posted clicks on modal dialogs do not all arrive under Wine";
     SaveSetup s;
     const auto existing = s.presets.getChildFile ("Drive/Lead.osp");
     existing.getParentDirectory().createDirectory();
@@ -169,10 +194,47 @@ TEST (OstrelSarvanePresetBrowserTest, AskesBeforeOverwritingCancelKeepsTheFileCo
     EXPECT_EQ (s.processor.loadPresetFile (existing), 1);
 }
 
+TEST (OstrelSarvanePresetBrowserTest, AFailedSaveSaysSoKeepsTheBrowserOpenAndChangesNothing)
+{
+    // A new preset in a folder that cannot be made (a file is in the way), and an overwrite of a
+    // "preset" that is a folder: neither can be written.
+    for (const bool overwrite : { false, true })
+    {
+        SaveSetup s;
+        s.presets.getChildFile ("Drive").replaceWithText ("a file");
+        s.presets.getChildFile ("Lead.osp").createDirectory();
+        const auto presetBefore = s.processor.programs().currentPresetName();
+
+        s.browser.fileBrowser()->setFileName (overwrite ? "Lead" : "Drive/Deep");
+        ASSERT_TRUE (okIsEnabled (s.browser, s.browser.okButton()));
+        click (s.browser.okButton());
+        auto& dialog = s.browser.overwriteDialog();
+        if (overwrite)
+        {
+            ASSERT_TRUE (dialog.isVisible());
+            click (dialog.okButton());
+        }
+
+        ASSERT_TRUE (dialog.isVisible()) << overwrite;
+        EXPECT_EQ (dialog.message(), OstrelSarvaneOverwriteComponent::saveFailedMessage);
+        EXPECT_EQ (dialog.currentIcon(), OstrelAlertComponent::Icon::sad);
+        EXPECT_FALSE (dialog.cancelButton().isVisible());
+        click (dialog.okButton());
+        EXPECT_FALSE (dialog.isVisible()) << "OK only dismisses the alert; it does not try again";
+        EXPECT_TRUE (s.browser.isVisible()) << "the browser stays open for another name";
+        EXPECT_EQ (s.processor.programs().currentPresetName(), presetBefore);
+        const auto separator = juce::File::getSeparatorString();
+        juce::StringArray expected;
+        expected.addArray ({ "Presets", "Presets" + separator + "Drive", "Presets" + separator + "Lead.osp" });
+        EXPECT_TRUE (s.outer.contents() == expected)
+            << s.outer.contents().joinIntoString (", ");
+    }
+}
+
 TEST (OstrelSarvanePresetBrowserTest, ADoubleClickOnAFileClicksSave)
 {
-    if (underWine)
-        GTEST_SKIP() << "posted clicks on modal dialogs do not all arrive under Wine";
+    if (!postsFromOtherThreadsArrive())
+        GTEST_SKIP() << postsLost;
     SaveSetup s;
     const auto existing = s.presets.getChildFile ("Top.osp");
     existing.replaceWithText ("old");
@@ -180,8 +242,8 @@ TEST (OstrelSarvanePresetBrowserTest, ADoubleClickOnAFileClicksSave)
     s.browser.timerCallback();
     s.browser.fileDoubleClicked (existing);
     EXPECT_FALSE (s.browser.overwriteDialog().isVisible()) << "the click waits in the message queue";
-    runPendingMessages();
-    EXPECT_TRUE (s.browser.overwriteDialog().isVisible());
+    EXPECT_TRUE (runMessagesUntil ([&s]
+                                   { return s.browser.overwriteDialog().isVisible(); }));
 }
 
 TEST (OstrelSarvanePresetBrowserTest, NamesThatLeadOutOfThePresetFolderWriteNothing)
@@ -200,8 +262,6 @@ TEST (OstrelSarvanePresetBrowserTest, NamesThatLeadOutOfThePresetFolderWriteNoth
 
 TEST (OstrelNewFolderComponentTest, CreatesTheFolderInsideTheBrowsedFolderOnly)
 {
-    if (underWine)
-        GTEST_SKIP() << "posted clicks on modal dialogs do not all arrive under Wine";
     SaveSetup s;
     auto* dialog = s.browser.newFolderDialog();
     ASSERT_NE (dialog, nullptr);
@@ -241,24 +301,24 @@ TEST (OstrelNewFolderComponentTest, CreatesTheFolderInsideTheBrowsedFolderOnly)
     EXPECT_EQ (dialog->alert().message(), "The folder name already exist! Try different name.");
     click (dialog->alert().okButton());
 
-    // Return creates, Escape closes.
+    // Return creates, Escape closes: both post the click.
+    if (!postsFromOtherThreadsArrive())
+        GTEST_SKIP() << postsLost;
     dialog->textEditor().setText ("Crunch");
     dialog->textEditorReturnKeyPressed (dialog->textEditor());
-    runPendingMessages();
+    EXPECT_TRUE (runMessagesUntil ([dialog]
+                                   { return !dialog->isVisible(); }));
     EXPECT_TRUE (s.presets.getChildFile ("Crunch").isDirectory());
-    EXPECT_FALSE (dialog->isVisible());
     click (s.browser.newFolderButton());
     dialog->textEditor().setText ("Unmade");
     dialog->textEditorEscapeKeyPressed (dialog->textEditor());
-    runPendingMessages();
-    EXPECT_FALSE (dialog->isVisible());
+    EXPECT_TRUE (runMessagesUntil ([dialog]
+                                   { return !dialog->isVisible(); }));
     EXPECT_EQ (s.outer.contents().joinIntoString ("|"), juce::String ("Presets|Presets/Crunch|Presets/Live").replace ("/", juce::File::getSeparatorString()));
 }
 
 TEST (OstrelSarvaneIrBrowserTest, LoadsACheckedWavAndRefusesOthersWithTheAlert)
 {
-    if (underWine)
-        GTEST_SKIP() << "posted clicks on modal dialogs do not all arrive under Wine";
     using namespace sarvane::testing;
     TemporaryFolder t;
     const auto good = t.folder.getChildFile ("Cab.WAV");
@@ -309,8 +369,6 @@ TEST (OstrelSarvaneIrBrowserTest, LoadsACheckedWavAndRefusesOthersWithTheAlert)
 
 TEST (OstrelSplashScreenTest, ShowsTheVersionAndTheCloseButtonHidesIt)
 {
-    if (underWine)
-        GTEST_SKIP() << "posted clicks on modal dialogs do not all arrive under Wine";
     OstrelSplashScreen about;
     EXPECT_FALSE (about.isVisible());
     EXPECT_EQ (about.getBounds(), juce::Rectangle<int> (0, 0, 460, 381));

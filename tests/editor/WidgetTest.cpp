@@ -10,11 +10,14 @@
 #include <editor/OstrelMicSlider.h>
 #include <editor/OstrelVerticalSwitch.h>
 
+#include <tests/support/SyntheticMouse.h>
+
 #include <gtest/gtest.h>
 
 namespace
 {
 using sarvane::ArtworkImage;
+using sarvane::testing::mouseEvent;
 
 constexpr std::uint8_t doubleSizeMark = 200;
 
@@ -54,14 +57,6 @@ Drawn drawnAt (juce::Component& c, int x, int y, float scale = 1.0f)
     return { pixel.getRed(), pixel.getBlue() == doubleSizeMark };
 }
 
-juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<int> position, juce::Point<int> downPosition, int clicks = 1)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position.toFloat(), juce::ModifierKeys::leftButtonModifier,
-                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c, now, downPosition.toFloat(), now, clicks,
-                             position != downPosition);
-}
 } // namespace
 
 TEST (OstrelKnobTest, DrawsTheFrameOfItsValueScaledIntoItsBounds)
