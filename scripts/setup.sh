@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config git
+    ccache                   # the test script compiles through it
     juce-modules-source      # JUCE 7.0.5 modules, CMake package and juceaide
     fonts-dejavu-core zlib1g-dev  # the artwork generator's typefaces (read from their files) and its PNG compression
     lv2-dev lilv-utils       # LV2 headers for the LV2 wrapper; lv2info to check the bundle

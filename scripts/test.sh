@@ -56,6 +56,13 @@ trap report_times EXIT
 
 stage "setup"
 scripts/setup.sh
+# Every build compiles through ccache, with its cache outside the checkout (~/.cache/ccache unless
+# CCACHE_DIR says otherwise; the Windows stage moves HOME for Wine, so it is fixed here). Paths
+# below the checkout are hashed relative to it, so a clone in another folder reuses what an earlier
+# run on this machine compiled. ccache hands back exactly what the compiler made: only the time
+# changes.
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache} CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
 
 stage "formatting"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
