@@ -78,10 +78,15 @@ stage "lint (clang-tidy, checks in .clang-tidy)"
 # Our own sources that the release build compiles (JUCE and the generated JuceLibraryCode are not
 # ours), checked with the exact flags in build/compile_commands.json, two files at a time. Headers
 # of ours that they include are checked too; any finding fails the stage. The test programs skip
-# the path-sensitive analyzer, which costs five times the other checks there.
+# the path-sensitive analyzer, which costs five times the other checks there. A file that passed
+# before with the same bytes in it and in every header it includes is not checked again
+# (scripts/tidy-cached.py; the passes are remembered outside the checkout).
+export tidy_cache=${SARVANE_TIDY_CACHE:-$HOME/.cache/sarvane-tidy}
 tidy()
 {
-    clang-tidy-14 -p build --quiet --header-filter="^$PWD/(bench|dsp|editor|fuzz|plugin|presets|tests|tools)/" "$@" \
+    # tidy [CLANG-TIDY ARGUMENT ...] -- SOURCE ...
+    scripts/tidy-cached.py build "$tidy_cache" clang-tidy-14 clang++-14 --quiet \
+        --header-filter="^$PWD/(bench|dsp|editor|fuzz|plugin|presets|resources|tests|tools)/" "$@" \
         2> >(grep -v '^[0-9]* warnings\? generated\.$' >&2)
 }
 export -f tidy
@@ -91,8 +96,8 @@ compiled_sources()
         if grep -qF "\"file\": \"$PWD/$source\"" build/compile_commands.json; then echo "$source"; fi
     done
 }
-compiled_sources '*.cpp' ':!tests/' | xargs -P "$jobs" -n 2 bash -c 'tidy "$@"' tidy
-compiled_sources 'tests/*.cpp' | xargs -P "$jobs" -n 2 bash -c 'tidy --checks=-clang-analyzer-* "$@"' tidy
+compiled_sources '*.cpp' ':!tests/' | xargs -P "$jobs" -n 2 bash -c 'tidy -- "$@"' tidy
+compiled_sources 'tests/*.cpp' | xargs -P "$jobs" -n 2 bash -c 'tidy --checks=-clang-analyzer-* -- "$@"' tidy
 
 stage "release tests"
 ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs" -E '^Vst3Host[.]'
