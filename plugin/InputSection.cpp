@@ -60,7 +60,7 @@ void InputSection::reset (float inputVol) noexcept
 void InputSection::idle (int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
-        decay();
+        level = decayed (level, meterDecay);
 }
 
 void InputSection::process (AudioChunk& chunk, InputBus bus, float inChannel, float inputVol) noexcept
@@ -102,9 +102,14 @@ void InputSection::process (AudioChunk& chunk, InputBus bus, float inChannel, fl
         ramp.glideTo (2.0f * inputVol);
     }
 
+    // The glide and the meter run in locals: the stores to the samples might otherwise alias them,
+    // which puts a store and a load into the meter's per-sample recursion.
+    GainRamp gain = ramp;
+    float meter = level;
+    const float fall = meterDecay;
     for (int i = 0; i < n; ++i)
     {
-        const float g = ramp.next();
+        const float g = gain.next();
         L[i] *= g;
         float peak;
         if (stereo)
@@ -120,11 +125,10 @@ void InputSection::process (AudioChunk& chunk, InputBus bus, float inChannel, fl
             peak = std::min (1.0f, std::abs (L[i]));
         }
 
-        if (peak > level)
-            level = peak;
-        else
-            decay();
+        meter = peak > meter ? peak : decayed (meter, fall);
     }
+    ramp = gain;
+    level = meter;
 
     chunk.width = stereo ? ChainWidth::stereo : ChainWidth::mono;
 }

@@ -57,12 +57,11 @@ public:
     float getMeterLevel() const noexcept { return meterLevel.load (std::memory_order_relaxed); }
 
 private:
-    /** One sample of the meter's fall; 0 once below 2e-8. */
-    void decay() noexcept
+    /** One sample of the meter's fall by `factor`; 0 once below 2e-8. */
+    static float decayed (float meter, float factor) noexcept
     {
-        level *= meterDecay;
-        if (level < 2.0e-8f)
-            level = 0.0f;
+        meter *= factor;
+        return meter < 2.0e-8f ? 0.0f : meter;
     }
 
     GainRamp ramp;

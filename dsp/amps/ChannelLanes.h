@@ -3,7 +3,7 @@
 // State holders for the amplifier channel chains (JC, MV, BKVG), for "lanes": a double for
 // processMono, a DoublePair (left, right) for processStereo. The arithmetic is the elements' own
 // per-sample steps (OnePole::step, SZFilter::directFormStep / transposedStep, SaturatingIntegrator::
-// shapeInput / integrate, BiasedClipper::curveExponent / finishCurve, SmoothVolume::apply), which
+// shapeInput / integrate, BiasedClipper::negatedCurveExponent / finishCurve, SmoothVolume::apply), which
 // act on each lane as on a double, so stereo costs about one mono pass and each stereo channel is
 // bit-identical to a mono run of it. States and coefficients are read from the elements into
 // locals when a block starts and written back when the chain object goes out of scope at its end.
@@ -168,11 +168,11 @@ struct ClipperLanes
 
     V process (V v) noexcept { return finish (begin (v)); }
 
-    /** First half, up to X = z / (1 − e^(−z)) + W with z = v − c. */
-    V begin (V v) const noexcept { return BiasedClipper::curveExponent (v, bias, offset); }
+    /** First half, up to −X = −(z / (1 − e^(−z)) + W) with z = v − c. */
+    V begin (V v) const noexcept { return BiasedClipper::negatedCurveExponent (v, bias, offset); }
 
-    /** Second half: y = 1 − e^(−X), and the bias low-pass. */
-    V finish (V x) noexcept { return BiasedClipper::finishCurve (x, lowPass.gain, lowPass.feedback, lowPass.state); }
+    /** Second half, from begin's −X: y = 1 − e^(−X), and the bias low-pass. */
+    V finish (V negX) noexcept { return BiasedClipper::finishCurve (negX, lowPass.gain, lowPass.feedback, lowPass.state); }
 
     const double bias, offset;
     OnePoleLanes<V> lowPass; ///< its state is the bias b

@@ -31,6 +31,7 @@ ConvolutionStage::ConvolutionStage (int blockSize)
 {
     const auto size = static_cast<std::size_t> (spectrumSize);
     inputBlock.assign (size, 0.0);
+    blockOutput.assign (size, 0.0);
     outputRing.assign (size, 0.0);
     inputSpectrum.assign (size, 0.0);
     accumulator.assign (size, 0.0);
@@ -68,9 +69,8 @@ void ConvolutionStage::processBlock() noexcept
     for (std::size_t k = 0; k < size; ++k)
         sum[k] = (((((due[0][k] + due[1][k]) + due[2][k]) + due[3][k]) + due[4][k]) + due[5][k]) + due[6][k];
 
-    // The result reuses inputBlock, which is zeroed below. Its scaling by 1/(2B) is applied as it
-    // is added into the ring.
-    double* result = inputBlock.data();
+    // The result's scaling by 1/(2B) is applied as it is added into the ring.
+    double* result = blockOutput.data();
     audioFFT.inverse (sum, result);
     const double scale = 1.0 / static_cast<double> (spectrumSize);
 
@@ -87,7 +87,8 @@ void ConvolutionStage::processBlock() noexcept
     for (int k = untilWrap; k < spectrumSize; ++k)
         ring[k - untilWrap] += result[k] * scale;
 
-    std::fill (inputBlock.begin(), inputBlock.end(), 0.0);
+    // The input block's second half stays zero (the transform's padding); its first half is
+    // written over by the next block's input.
     ++blockCount;
     fill = 0;
 }

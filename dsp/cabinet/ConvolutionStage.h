@@ -76,7 +76,7 @@ private:
 
     int block;
     int spectrumSize; ///< 2B
-    std::vector<double> inputBlock, outputRing, inputSpectrum, accumulator;
+    std::vector<double> inputBlock, blockOutput, outputRing, inputSpectrum, accumulator;
     std::vector<double> partitionTime, pendingSpectra, activeSpectra; ///< 7 × 2B each
     std::vector<double> delayLine;                                    ///< 32 × 2B
     FFTReal audioFFT, builderFFT;

@@ -61,46 +61,49 @@ public:
         return 1.0 + z * (0.5 + z * (1.0 / 12.0));
     }
 
-    /** First half of the curve, up to X = z / (1 − e^(−z)) + W with z = v − c, for one channel
-        (double) or both (DoublePair). |z| below the threshold is rare, so the quotient is computed
-        anyway and replaced by the series where needed. */
+    /** First half of the curve, up to −X = (c − v) / (1 − e^(c − v)) − W, for one channel
+        (double) or both (DoublePair): −z and −X are what the two exponentials take, so they are
+        formed directly rather than negated on the way in, which shortens the clipper's feedback
+        loop. They are exactly the negated z and X (rounding is symmetric), so the curve is the
+        same bit for bit. |z| below the threshold is rare, so the quotient is computed anyway and
+        replaced by the series where needed. */
     template <typename V>
-    static V curveExponent (V v, double c, double w) noexcept
+    static V negatedCurveExponent (V v, double c, double w) noexcept
     {
-        const V z = v - c;
-        V x = z / (1.0 - fastExp (-z)) + w;
+        const V negZ = c - v;
+        V negX = negZ / (1.0 - fastExp (negZ)) - w;
         if constexpr (std::is_same_v<V, double>)
         {
-            if (std::abs (z) < seriesThreshold) [[unlikely]]
-                x = smallZQuotient (z) + w;
+            if (std::abs (negZ) < seriesThreshold) [[unlikely]]
+                negX = -smallZQuotient (-negZ) - w;
         }
         else
         {
-            const auto small = (z < seriesThreshold) & (z > -seriesThreshold);
+            const auto small = (negZ < seriesThreshold) & (negZ > -seriesThreshold);
             if ((small[0] | small[1]) != 0) [[unlikely]]
-                x = small ? smallZQuotient (z) + w : x;
+                negX = small ? -smallZQuotient (-negZ) - w : negX;
         }
-        return x;
+        return negX;
     }
 
-    /** Second half: y = 1 − e^(−X), and the bias low-pass (the OnePole's coefficients) on
+    /** Second half, from −X: y = 1 − e^(−X), and the bias low-pass (the OnePole's coefficients) on
         `biasLevel` (the channel's b). */
     template <typename V>
-    static V finishCurve (V x, double lowPassGain, double lowPassFeedback, V& biasLevel) noexcept
+    static V finishCurve (V negX, double lowPassGain, double lowPassFeedback, V& biasLevel) noexcept
     {
-        const V y = 1.0 - fastExp (-x);
+        const V y = 1.0 - fastExp (negX);
         OnePole::step (y, lowPassGain, lowPassFeedback, biasLevel);
         return y;
     }
 
     /** The static curve y(v), without touching the bias state. */
-    double shape (double v) const noexcept { return 1.0 - fastExp (-curveExponent (v, bias, offset)); }
+    double shape (double v) const noexcept { return 1.0 - fastExp (negatedCurveExponent (v, bias, offset)); }
 
     /** Clips channel 0's input v in place and updates that channel's bias. */
     void process (double& v) noexcept override { process (v, 0); }
 
     /** The same on channel `ch` (0 or 1). */
-    void process (double& v, std::size_t ch) noexcept { v = finishCurve (curveExponent (v, bias, offset), biasLowPass.gain, biasLowPass.feedback, biasLowPass.state[ch]); }
+    void process (double& v, std::size_t ch) noexcept { v = finishCurve (negatedCurveExponent (v, bias, offset), biasLowPass.gain, biasLowPass.feedback, biasLowPass.state[ch]); }
 
     /** Low-passed output b of channel `ch`, to be fed back into the next input. */
     double biasState (std::size_t ch = 0) const noexcept { return biasLowPass.state[ch]; }

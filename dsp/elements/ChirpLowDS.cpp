@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -242,72 +241,112 @@ inline V allpassOnChannels (V in, double a, double& channel0, double& channel1) 
     return out;
 }
 
-inline DoublePair loadPair (const double* at) noexcept
+/** The states of sections 0 … sections − 1 of two cascades as pairs, lane k from cascade k, held
+    for a run and written back when it ends. */
+class PairedStates
 {
-    DoublePair v;
-    std::memcpy (&v, at, sizeof v);
-    return v;
-}
-
-inline void storePair (DoublePair v, double* at) noexcept { std::memcpy (at, &v, sizeof v); }
-
-/** Sections low … high of one wavefront step on C channels, run in pairs (2g, 2g + 1) as one
-    DoublePair with the arithmetic of allpass. entering[ch][g] holds the values waiting to enter
-    pair g of channel ch; the step replaces it with the pair's values for the next step, the
-    outputs of sections 2g − 1 and 2g, put together in registers from this pair's and the previous
-    pair's outputs: every pair is loaded where it was stored, so that no load waits on two narrower
-    stores. input[ch] enters section 0 at the next step. Lanes of the end pairs outside low … high
-    keep their states. Returns each channel's last pair of outputs, section high's in lane
-    high & 1. */
-template <std::size_t C>
-std::array<DoublePair, C> wavefrontStep (const std::array<DoublePair*, C>& entering, const std::array<ChirpLowDS::CascadeStates*, C>& states, DoublePair a, int low, int high, const std::array<double, C>& input) noexcept
-{
-    // The lanes of the end pairs outside low … high: section low − 1 when low is odd, section
-    // high + 1 when high is even (both indices lie inside the arrays either way).
-    const auto below = static_cast<std::size_t> (std::max (low - 1, 0)), above = static_cast<std::size_t> (high + 1);
-    const bool keepBelow = (low & 1) != 0, keepAbove = (high & 1) == 0;
-    std::array<std::array<double, 4>, C> kept;
-    for (std::size_t ch = 0; ch < C; ++ch)
-        kept[ch] = { states[ch]->first[below], states[ch]->second[below], states[ch]->first[above], states[ch]->second[above] };
-
-    std::array<DoublePair, C> previous;
-    for (std::size_t ch = 0; ch < C; ++ch)
-        previous[ch] = DoublePair{ 0.0, input[ch] };
-    const int lastPair = high / 2;
-    for (int g = low / 2; g <= lastPair; ++g)
-        for (std::size_t ch = 0; ch < C; ++ch)
-        {
-            const auto pair = static_cast<std::size_t> (g);
-            double* const firstAt = states[ch]->first.data() + 2 * pair;
-            double* const secondAt = states[ch]->second.data() + 2 * pair;
-            const DoublePair s1 = loadPair (firstAt), s2 = loadPair (secondAt);
-            const DoublePair w1 = entering[ch][pair] - a * s1;
-            const DoublePair middle = a * w1 + s1;
-            const DoublePair w2 = middle - a * s2;
-            const DoublePair out = a * w2 + s2;
-            storePair (w1, firstAt);
-            storePair (w2, secondAt);
-            entering[ch][pair] = __builtin_shufflevector (previous[ch], out, 1, 2);
-            previous[ch] = out;
-        }
-
-    for (std::size_t ch = 0; ch < C; ++ch)
+public:
+    PairedStates (ChirpLowDS::CascadeStates& lane0, ChirpLowDS::CascadeStates& lane1, int sections) noexcept
+        : one (lane0)
+        , two (lane1)
+        , count (static_cast<std::size_t> (sections))
     {
-        entering[ch][static_cast<std::size_t> (lastPair + 1)][0] = previous[ch][1];
-        auto& [first, second] = *states[ch];
-        if (keepBelow)
+        for (std::size_t s = 0; s < count; ++s)
         {
-            first[below] = kept[ch][0];
-            second[below] = kept[ch][1];
-        }
-        if (keepAbove)
-        {
-            first[above] = kept[ch][2];
-            second[above] = kept[ch][3];
+            first[s] = DoublePair{ one.first[s], two.first[s] };
+            second[s] = DoublePair{ one.second[s], two.second[s] };
         }
     }
-    return previous;
+    ~PairedStates()
+    {
+        for (std::size_t s = 0; s < count; ++s)
+        {
+            storeLanes (first[s], one.first[s], two.first[s]);
+            storeLanes (second[s], one.second[s], two.second[s]);
+        }
+    }
+    PairedStates (const PairedStates&) = delete;
+    PairedStates& operator= (const PairedStates&) = delete;
+
+    std::array<DoublePair, ChirpLowDS::maxSections> first, second;
+
+private:
+    ChirpLowDS::CascadeStates &one, &two;
+    const std::size_t count;
+};
+
+/** `sections` sections with the states first[s], second[s] on T values in place, section after
+    section, with the arithmetic of allpass: a section's states stay in registers through the T
+    values, and the values in registers through the sections. Each section's recursion is short
+    next to the path of a value through a section, so the processor runs the next sections ahead
+    on the values that have left this one. One cascade (double) or two in the lanes of a pair. */
+template <int T, typename V>
+inline void cascadeTile (V* values, V* first, V* second, int sections, V a) noexcept
+{
+    std::array<V, T> x;
+    std::copy_n (values, T, x.begin());
+    for (std::size_t s = 0; s < static_cast<std::size_t> (sections); ++s)
+    {
+        V s1 = first[s], s2 = second[s];
+        for (std::size_t t = 0; t < T; ++t)
+        {
+            const V w1 = x[t] - a * s1;
+            const V middle = a * w1 + s1;
+            const V w2 = middle - a * s2;
+            x[t] = a * w2 + s2;
+            s1 = w1;
+            s2 = w2;
+        }
+        first[s] = s1;
+        second[s] = s2;
+    }
+    std::copy_n (x.begin(), T, values);
 }
+
+/** cascadeTile over `count` values, in tiles of 8 and the rest in tiles of 4, 2 and 1. */
+template <typename V>
+void cascadeInTiles (V* values, int count, V* first, V* second, int sections, V a) noexcept
+{
+    int done = 0;
+    for (; done + 8 <= count; done += 8)
+        cascadeTile<8> (values + done, first, second, sections, a);
+    if (done + 4 <= count)
+    {
+        cascadeTile<4> (values + done, first, second, sections, a);
+        done += 4;
+    }
+    if (done + 2 <= count)
+    {
+        cascadeTile<2> (values + done, first, second, sections, a);
+        done += 2;
+    }
+    if (done < count)
+        cascadeTile<1> (values + done, first, second, sections, a);
+}
+
+/** The cascades of two loops on channel one, `count` values of each in place: side by side in the
+    lanes of a pair through the sections both have, then the rest of the longer one alone. */
+void cascadePair (ChirpLowDS& one, ChirpLowDS& two, double* oneValues, double* twoValues, int count) noexcept
+{
+    const int shared = std::min (one.numSections, two.numSections);
+    std::array<DoublePair, ChirpLowDS::maxBlockLength> both;
+    for (std::size_t n = 0; n < static_cast<std::size_t> (count); ++n)
+        both[n] = DoublePair{ oneValues[n], twoValues[n] };
+    {
+        PairedStates states (one.allpassStates[0], two.allpassStates[0], shared);
+        cascadeInTiles (both.data(), count, states.first.data(), states.second.data(), shared, DoublePair{ one.allpassCoefficient, two.allpassCoefficient });
+    }
+    for (std::size_t n = 0; n < static_cast<std::size_t> (count); ++n)
+        storeLanes (both[n], oneValues[n], twoValues[n]);
+
+    for (auto [loop, values] : { std::pair{ &one, oneValues }, std::pair{ &two, twoValues } })
+        if (loop->numSections > shared)
+        {
+            auto& states = loop->allpassStates[0];
+            cascadeInTiles (values, count, states.first.data() + shared, states.second.data() + shared, loop->numSections - shared, loop->allpassCoefficient);
+        }
+}
+
 } // namespace
 
 ChirpLowDS::ChirpLowDS (LcgRandom& generator) noexcept
@@ -459,7 +498,8 @@ void ChirpLowDS::processRuns (const std::array<ChirpLowDS*, N>& loops, const std
     // independent or singly recursive work: delay-line reads, loop input, high-pass, anti-alias
     // filter, cascade, anti-image filter, delay-line writes. The recursive passes step all loops
     // in one pass, so that their recursions overlap; two mono loops whose filters share the lanes
-    // of a pair also read their delay lines in the pass of the input filters.
+    // of a pair also read their delay lines in the pass of the input filters, and two mono loops
+    // with as many decimated samples run their cascades in the lanes of a pair.
     std::array<int, N> starts;
     for (std::size_t k = 0; k < N; ++k)
         starts[k] = loops[k]->writeIndex & delayMask;
@@ -478,23 +518,35 @@ void ChirpLowDS::processRuns (const std::array<ChirpLowDS*, N>& loops, const std
         inputFilters (loops, samples, count);
     }
 
+    // One sample in `decimation` enters the cascade, the others become zeros.
+    std::array<std::array<V, maxBlockLength>, N> decimated;
+    std::array<int, N> firsts, counts;
     for (std::size_t k = 0; k < N; ++k)
     {
-        // One sample in `decimation` enters the cascade, the others become zeros.
         ChirpLowDS& loop = *loops[k];
-        V* x = samples[k];
-        std::array<V, maxBlockLength> decimated;
-        int numDecimated = 0;
         const int phase = loop.sampleCounter & loop.decimationMask;
-        const int first = (loop.decimation - phase) & loop.decimationMask;
-        for (int n = first; n < count; n += loop.decimation)
-            decimated[static_cast<std::size_t> (numDecimated++)] = x[n];
+        firsts[k] = (loop.decimation - phase) & loop.decimationMask;
+        counts[k] = 0;
+        for (int n = firsts[k]; n < count; n += loop.decimation)
+            decimated[k][static_cast<std::size_t> (counts[k]++)] = samples[k][n];
         loop.sampleCounter = ((phase + count - 1) & loop.decimationMask) + 1;
-        loop.cascadeBlock (decimated.data(), numDecimated);
+    }
+    bool cascaded = false;
+    if constexpr (std::is_same_v<V, double> && N == 2)
+        if (counts[0] == counts[1])
+        {
+            cascadePair (*loops[0], *loops[1], decimated[0].data(), decimated[1].data(), counts[0]);
+            cascaded = true;
+        }
+    for (std::size_t k = 0; k < N && !cascaded; ++k)
+        loops[k]->cascadeBlock (decimated[k].data(), counts[k]);
+    for (std::size_t k = 0; k < N; ++k)
+    {
+        V* x = samples[k];
         for (int n = 0; n < count; ++n)
             x[n] = V{};
-        for (int d = 0; d < numDecimated; ++d)
-            x[first + d * loop.decimation] = decimated[static_cast<std::size_t> (d)];
+        for (int d = 0; d < counts[k]; ++d)
+            x[firsts[k] + d * loops[k]->decimation] = decimated[k][static_cast<std::size_t> (d)];
     }
 
     if (inLanes)
@@ -519,50 +571,11 @@ template <typename V>
 void ChirpLowDS::cascadeBlock (V* values, int count) noexcept
 {
     if constexpr (std::is_same_v<V, double>)
-        cascadeChannels<1> ({ values }, count);
+        cascadeInTiles (values, count, allpassStates[0].first.data(), allpassStates[0].second.data(), numSections, allpassCoefficient);
     else
     {
-        std::array<std::array<double, maxBlockLength>, 2> channels;
-        for (int n = 0; n < count; ++n)
-            for (std::size_t ch = 0; ch < 2; ++ch)
-                channels[ch][static_cast<std::size_t> (n)] = values[n][ch];
-        cascadeChannels<2> ({ channels[0].data(), channels[1].data() }, count);
-        for (int n = 0; n < count; ++n)
-            values[n] = V{ channels[0][static_cast<std::size_t> (n)], channels[1][static_cast<std::size_t> (n)] };
-    }
-}
-
-template <std::size_t C>
-void ChirpLowDS::cascadeChannels (const std::array<double*, C>& values, int count) noexcept
-{
-    // A wavefront through the sections: at step t, section s takes sample t − s, so all sections
-    // of a step are independent, and each all-pass still sees its samples in order. Sample t + 1
-    // is read before sample t − sections + 1 is written over, so the run works in place.
-    const int sections = numSections;
-    if (sections == 0 || count == 0)
-        return;
-    const DoublePair a = splat<DoublePair> (allpassCoefficient);
-    std::array<std::array<DoublePair, CascadeStates::length / 2 + 1>, C> pipes{};
-    std::array<DoublePair*, C> entering;
-    std::array<CascadeStates*, C> states;
-    for (std::size_t ch = 0; ch < C; ++ch)
-    {
-        entering[ch] = pipes[ch].data();
-        states[ch] = &allpassStates[ch];
-        pipes[ch][0][0] = values[ch][0];
-    }
-    for (int t = 0; t < count + sections - 1; ++t)
-    {
-        const int high = std::min (sections - 1, t);
-        const int low = std::max (0, t - count + 1);
-        std::array<double, C> next{};
-        if (t + 1 < count)
-            for (std::size_t ch = 0; ch < C; ++ch)
-                next[ch] = values[ch][t + 1];
-        const std::array<DoublePair, C> last = wavefrontStep<C> (entering, states, a, low, high, next);
-        if (high == sections - 1)
-            for (std::size_t ch = 0; ch < C; ++ch)
-                values[ch][t - sections + 1] = last[ch][high & 1];
+        PairedStates states (allpassStates[0], allpassStates[1], numSections);
+        cascadeInTiles (values, count, states.first.data(), states.second.data(), numSections, splat<DoublePair> (allpassCoefficient));
     }
 }
 

@@ -95,13 +95,11 @@ public:
     float halfPeriod = 5.0f;   ///< sampleRate / (2·chirpFrequency)
     int roundedHalfPeriod = 0; ///< round(halfPeriod) − 1
     /** One channel's cascade states w₋₁ in section order: first[s] for the first all-pass of
-        section s, second[s] for its second. Padded to an even length and aligned, so that the
-        wavefront loads and stores neighbouring sections as one pair. */
+        section s, second[s] for its second. */
     struct CascadeStates
     {
-        static constexpr int length = (maxSections + 1) / 2 * 2;
-        alignas (16) std::array<double, length> first{};
-        alignas (16) std::array<double, length> second{};
+        std::array<double, maxSections> first{};
+        std::array<double, maxSections> second{};
     };
     std::array<CascadeStates, 2> allpassStates{}; ///< per channel
     ChirpDownSampleFilter downFilter, upFilter;
@@ -142,14 +140,10 @@ private:
     template <typename V>
     V cascade (V v) noexcept;
 
-    /** The cascade on `count` decimated samples in place, as a wavefront, channel by channel. */
+    /** The cascade on `count` decimated samples in place, channel one (double) or both channels in
+        the lanes of a pair, section after section over tiles of samples. */
     template <typename V>
     void cascadeBlock (V* values, int count) noexcept;
-
-    /** cascadeBlock on the samples of C channels (channel one, or both), each in its own array;
-        the channels run side by side in one wavefront. */
-    template <std::size_t C>
-    void cascadeChannels (const std::array<double*, C>& values, int count) noexcept;
 };
 
 } // namespace sarvane
