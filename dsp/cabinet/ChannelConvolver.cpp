@@ -1,5 +1,7 @@
 #include "cabinet/ChannelConvolver.h"
 
+#include "cabinet/WideVectors.h"
+
 #include <algorithm>
 
 namespace sarvane
@@ -106,7 +108,7 @@ void ChannelConvolver::processChunk (float* samples, int count) noexcept
     historyEnd += count;
 }
 
-void ChannelConvolver::process (float* samples, int numSamples, bool shortMode) noexcept
+SARVANE_WIDE_VECTORS void ChannelConvolver::process (float* samples, int numSamples, bool shortMode) noexcept
 {
     for (int start = 0; start < numSamples; start += chunkSize)
     {

@@ -67,8 +67,9 @@ private:
     template <int headLength>
     double processSampleWithHead (double x) noexcept;
 
+    /** Inlined into process, so that it is compiled as process is. */
     template <int headLength>
-    void processChunk (float* samples, int count) noexcept;
+    [[gnu::always_inline]] inline void processChunk (float* samples, int count) noexcept;
 
     std::vector<double> pendingIR, activeIR;
     /** Input history, one for both heads (a mode change comes with a clear): the maxHead samples

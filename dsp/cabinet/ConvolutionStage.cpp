@@ -1,5 +1,7 @@
 #include "cabinet/ConvolutionStage.h"
 
+#include "cabinet/WideVectors.h"
+
 #include <algorithm>
 
 namespace sarvane
@@ -8,7 +10,7 @@ namespace
 {
 /** r ← a × b, bin by bin, for spectra of size n in FFTReal's layout (real parts, then the negated
     imaginary parts; the product keeps that convention because both factors use it). */
-void multiplySpectra (const double* a, const double* b, double* r, int n) noexcept
+SARVANE_WIDE_VECTORS void multiplySpectra (const double* a, const double* b, double* r, int n) noexcept
 {
     const int half = n / 2;
     r[0] = a[0] * b[0];
@@ -41,7 +43,7 @@ ConvolutionStage::ConvolutionStage (int blockSize)
     delayLine.assign (numSlots * size, 0.0);
 }
 
-void ConvolutionStage::processBlock() noexcept
+SARVANE_WIDE_VECTORS void ConvolutionStage::processBlock() noexcept
 {
     const auto size = static_cast<std::size_t> (spectrumSize);
     blockCount %= numSlots;

@@ -1,5 +1,7 @@
 #include "cabinet/FFTReal.h"
 
+#include "cabinet/WideVectors.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -18,10 +20,11 @@ int bitCount (int value) noexcept
 /** Radix-4 butterflies of one group: four quarters of length L, the transforms of the samples
     ≡ 0, 2, 1, 3 (mod 4) of the group (the order bit-reversed input leaves them in), joined into
     one transform of length 4L. The twiddles w = e^(−j2πk/(4L)) come as w, w², w³ in six arrays of
-    L values; the inverse uses their conjugates. */
+    L values; the inverse uses their conjugates. The butterflies are inlined into complexPasses, so
+    that they are compiled as it is (SARVANE_WIDE_VECTORS). */
 template <bool inverseDirection>
-void radix4Group (double* __restrict r0, double* __restrict i0, double* __restrict r1, double* __restrict i1, double* __restrict r2, double* __restrict i2,
-                  double* __restrict r3, double* __restrict i3, const double* __restrict twiddles, int quarter) noexcept
+[[gnu::always_inline]] inline void radix4Group (double* __restrict r0, double* __restrict i0, double* __restrict r1, double* __restrict i1, double* __restrict r2, double* __restrict i2,
+                                                double* __restrict r3, double* __restrict i3, const double* __restrict twiddles, int quarter) noexcept
 {
     const double* w1r = twiddles;
     const double* w1i = twiddles + quarter;
@@ -56,7 +59,7 @@ void radix4Group (double* __restrict r0, double* __restrict i0, double* __restri
 }
 
 template <bool inverseDirection>
-void radix4Pass (double* re, double* im, int m, int quarter, const double* twiddles) noexcept
+[[gnu::always_inline]] inline void radix4Pass (double* re, double* im, int m, int quarter, const double* twiddles) noexcept
 {
     for (int base = 0; base < m; base += 4 * quarter)
     {
@@ -68,8 +71,8 @@ void radix4Pass (double* re, double* im, int m, int quarter, const double* twidd
 
 /** The last radix-2 pass: X[k] = A[k] + w·B[k], X[k + M/2] = A[k] − w·B[k], w = e^(∓j2πk/M). */
 template <bool inverseDirection>
-void radix2Halves (double* __restrict r0, double* __restrict i0, double* __restrict r1, double* __restrict i1, const double* __restrict cosines,
-                   const double* __restrict sines, int h) noexcept
+[[gnu::always_inline]] inline void radix2Halves (double* __restrict r0, double* __restrict i0, double* __restrict r1, double* __restrict i1, const double* __restrict cosines,
+                                                 const double* __restrict sines, int h) noexcept
 {
     constexpr double sign = inverseDirection ? -1.0 : 1.0;
     for (int k = 0; k < h; ++k)
@@ -140,7 +143,7 @@ FFTReal::FFTReal (int length)
     im.assign (static_cast<std::size_t> (half), 0.0);
 }
 
-void FFTReal::complexPasses (bool inverseDirection) noexcept
+SARVANE_WIDE_VECTORS void FFTReal::complexPasses (bool inverseDirection) noexcept
 {
     double* r = re.data();
     double* i = im.data();
@@ -184,7 +187,7 @@ void FFTReal::complexPasses (bool inverseDirection) noexcept
     }
 }
 
-void FFTReal::forward (const double* x, double* f) noexcept
+SARVANE_WIDE_VECTORS void FFTReal::forward (const double* x, double* f) noexcept
 {
     for (int k = 0; k < half; ++k)
     {
@@ -218,7 +221,7 @@ void FFTReal::forward (const double* x, double* f) noexcept
     }
 }
 
-void FFTReal::inverse (const double* f, double* x) noexcept
+SARVANE_WIDE_VECTORS void FFTReal::inverse (const double* f, double* x) noexcept
 {
     // Rebuild the packed spectrum, doubled so that the unscaled complex inverse of length M = N/2
     // yields N times the samples: Z[m] = (X[m] + conj X[M − m]) + j·(X[m] − conj X[M − m])·e^(j2πm/N).
