@@ -7,7 +7,8 @@
 #     VST3 bundle's layout and that its module needs no MinGW DLL;
 #   - runs the test suite under Wine, Steinberg's validator.exe on the bundle (when
 #     ../shared/validators is there), and renders a table of settings through the Windows and the
-#     Linux renderer, whose outputs must be equal byte for byte.
+#     Linux renderer, whose outputs must be equal byte for byte (on a processor with AVX this also
+#     holds the Linux convolver's AVX version to the baseline one, the only one on Windows).
 # Wine runs headless in its own prefix, build-win/wineprefix, with build-win/home as its home
 # folder (the prefix's Documents folder points there), so nothing is written outside the checkout.
 # Prints the time of every step.
