@@ -107,7 +107,9 @@ xvfb-run -a ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs
 stage "plug-in validators (Steinberg validator, pluginval strictness 10)"
 if [[ -x $validators/validator && -x $validators/pluginval ]]; then
     "$validators/validator" -e "$vst3"
-    xvfb-run -a "$validators/pluginval" --strictness-level 10 --verbose --validate-in-process \
+    # pluginval draws its parameter values and fuzzing from a seed; a fixed one makes every run
+    # the same run (other seeds are for exploring by hand).
+    xvfb-run -a "$validators/pluginval" --strictness-level 10 --random-seed 0x74f43b7 --verbose --validate-in-process \
         --vst3validator "$validators/validator" --validate "$vst3"
 else
     echo "SKIPPED: $validators (Steinberg's VST3 validator and pluginval) is not here; the plug-in was not validated"
