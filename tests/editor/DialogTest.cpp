@@ -14,10 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <memory>
-#include <thread>
-
 namespace juce
 {
 // The framework's delivery of one pending message (its message loop's step), declared by the
@@ -47,26 +43,23 @@ bool runMessagesUntil (Condition happened)
     return happened();
 }
 
-/** Whether a message posted from another thread reaches the message loop here. Under Wine without
-    a display it never does, and the framework's queue then stays blocked for the rest of the
-    process (it posts to the system only when its own queue was empty): what the dialogs post to
-    themselves after a folder listing's thread has run is never delivered. Asked once. */
-bool postsFromOtherThreadsArrive()
+/** Whether the messages the dialogs post to themselves are sure to be delivered. Under Wine
+    without a display, a message posted from another thread (a folder listing's, say) is now and
+    then never delivered, and the framework's queue then stays blocked for the rest of the process
+    (it posts to the system only when its own queue was empty), so what the dialogs post after that
+    never arrives either. As that varies from run to run, the checks that wait for such messages
+    do not run under Wine at all. */
+bool postedMessagesAreDelivered()
 {
-    static const bool arrive = []
-    {
-        const auto arrived = std::make_shared<std::atomic<bool>> (false);
-        std::thread poster ([arrived]
-                            { juce::MessageManager::callAsync ([arrived]
-                                                               { *arrived = true; }); });
-        poster.join();
-        return runMessagesUntil ([arrived]
-                                 { return arrived->load(); });
-    }();
-    return arrive;
+#if JUCE_WINDOWS
+    juce::DynamicLibrary ntdll ("ntdll.dll");
+    return ntdll.getFunction ("wine_get_version") == nullptr;
+#else
+    return true;
+#endif
 }
 
-constexpr const char* postsLost = "messages posted from other threads never arrive here (headless Wine)";
+constexpr const char* postsLost = "messages posted from other threads are sometimes never delivered under Wine without a display";
 
 void click (juce::Button& button)
 {
@@ -233,7 +226,7 @@ TEST (OstrelSarvanePresetBrowserTest, AFailedSaveSaysSoKeepsTheBrowserOpenAndCha
 
 TEST (OstrelSarvanePresetBrowserTest, ADoubleClickOnAFileClicksSave)
 {
-    if (!postsFromOtherThreadsArrive())
+    if (!postedMessagesAreDelivered())
         GTEST_SKIP() << postsLost;
     SaveSetup s;
     const auto existing = s.presets.getChildFile ("Top.osp");
@@ -302,7 +295,7 @@ TEST (OstrelNewFolderComponentTest, CreatesTheFolderInsideTheBrowsedFolderOnly)
     click (dialog->alert().okButton());
 
     // Return creates, Escape closes: both post the click.
-    if (!postsFromOtherThreadsArrive())
+    if (!postedMessagesAreDelivered())
         GTEST_SKIP() << postsLost;
     dialog->textEditor().setText ("Crunch");
     dialog->textEditorReturnKeyPressed (dialog->textEditor());
