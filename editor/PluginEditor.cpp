@@ -818,13 +818,12 @@ void TubenwerkSarvaneAudioProcessorEditor::timerCallback()
 void TubenwerkSarvaneAudioProcessorEditor::refreshAll()
 {
     auto& raised = processor.uiRefreshFlags;
-    const auto none = juce::dontSendNotification;
-    auto combo = [this, none] (ComboBoxCustom& box, int index)
-    { box.setSelectedItemIndex (comboIndexForValue (parameter (index), box.getNumItems()), none); };
-    auto slider = [this, none] (juce::Slider& control, int index)
-    { control.setValue (parameter (index), none); };
-    auto button = [this, none] (juce::Button& control, int index)
-    { control.setToggleState (parameter (index) != 0.0f, none); };
+    auto combo = [this] (ComboBoxCustom& box, int index)
+    { box.setSelectedItemIndex (comboIndexForValue (parameter (index), box.getNumItems()), juce::dontSendNotification); };
+    auto slider = [this] (juce::Slider& control, int index)
+    { control.setValue (parameter (index), juce::dontSendNotification); };
+    auto button = [this] (juce::Button& control, int index)
+    { control.setToggleState (parameter (index) != 0.0f, juce::dontSendNotification); };
 
     combo (*inChannelMenu_, param::inChannel);
     slider (*inputKnob_, param::inputVol);
@@ -833,7 +832,7 @@ void TubenwerkSarvaneAudioProcessorEditor::refreshAll()
     slider (*gateAttKnob_, param::gateAtt);
     slider (*gateDecKnob_, param::gateDec);
 
-    cabsetButton_->setToggleState (processor.cabPanelShown.load(), none);
+    cabsetButton_->setToggleState (processor.cabPanelShown.load(), juce::dontSendNotification);
     button (*hiqButton_, param::hiq);
     button (*bypassButton_, param::bypass);
     button (*ampOnSwitch_, param::ampOn);
@@ -894,7 +893,7 @@ void TubenwerkSarvaneAudioProcessorEditor::refreshAll()
     if (takeFlag (raised.refreshChannel))
     {
         const bool channelB = processor.getActiveChannel() == 1;
-        presetABButton_->setToggleState (channelB, none);
+        presetABButton_->setToggleState (channelB, juce::dontSendNotification);
         presetCopyButton_->setImage (image (channelB ? Id::copyBToA : Id::copyAToB));
     }
 
