@@ -11,19 +11,42 @@ here, with the checkout's path taken out so that a clone in another folder finds
 Only passes are remembered (an empty marker file in CACHE_DIR named by the hash); a file with
 findings is checked again every time, so its findings are always printed. The exit status is
 clang-tidy's worst.
+
+The build's precompiled header is left out of the commands: clang cannot read GCC's, and each file
+is checked as it is written, with the includes it names itself.
 """
 
 import hashlib
 import json
 import os
 import shlex
+import shutil
 import subprocess
 import sys
+import tempfile
+
+
+def without_precompiled_header(entry):
+    """The entry with CMake's precompiled-header options (-include cmake_pch.hxx) taken out."""
+    words = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    out = []
+    skip = False
+    for i, word in enumerate(words):
+        if skip:
+            skip = False
+        elif word == "-include" and i + 1 < len(words) and os.path.basename(words[i + 1]).startswith("cmake_pch"):
+            skip = True
+        elif word != "-Winvalid-pch":
+            out.append(word)
+    result = {key: value for key, value in entry.items() if key != "command"}
+    result["arguments"] = out
+    return result
 
 
 def compile_commands(build_dir):
     with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as f:
-        return {os.path.realpath(os.path.join(e["directory"], e["file"])): e for e in json.load(f)}
+        entries = [without_precompiled_header(e) for e in json.load(f)]
+    return {os.path.realpath(os.path.join(e["directory"], e["file"])): e for e in entries}
 
 
 def dependency_command(entry, clang):
@@ -61,6 +84,10 @@ def main(argv):
     with open(os.path.join(root, ".clang-tidy"), "rb") as f:
         config = f.read()
     entries = compile_commands(build_dir)
+    # clang-tidy reads the commands without the precompiled header from a database of its own.
+    database_dir = tempfile.mkdtemp(prefix="tidy-commands-")
+    with open(os.path.join(database_dir, "compile_commands.json"), "w", encoding="utf-8") as f:
+        json.dump(list(entries.values()), f)
 
     def unrooted(data):
         return data.replace(root.encode(), b"@ROOT@")
@@ -86,10 +113,11 @@ def main(argv):
         marker = os.path.join(cache_dir, key.hexdigest())
         if entry is not None and os.path.exists(marker):
             continue
-        result = subprocess.run([tidy, "-p", build_dir] + tidy_arguments + [source])
+        result = subprocess.run([tidy, "-p", database_dir] + tidy_arguments + [source])
         if result.returncode == 0 and entry is not None:
             open(marker, "wb").close()
         status = max(status, result.returncode)
+    shutil.rmtree(database_dir)
     return status
 
 
