@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
+# A new build folder uses Ninja, as scripts/test.sh makes it; one made earlier keeps its generator.
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 # Every option is given, so a build directory left by scripts/test.sh (or by hand) becomes the plain
 # release build again; scripts/test.sh turns tests and benchmarks back on in the same way.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSARVANE_WITH_JUCE=ON -DSARVANE_BUILD_TESTS=OFF \

@@ -2,12 +2,14 @@
 # Installs what the Windows x64 build needs (Debian 12), when it is missing: the MinGW-w64 cross
 # compilers with POSIX threads, zlib for MinGW and Wine from apt; then builds, once, the static
 # libraries Debian does not ship for MinGW from Debian's own source packages (libpng, libjpeg-turbo)
-# and GoogleTest from /usr/src/googletest, into build-win/deps/prefix.
+# and GoogleTest from /usr/src/googletest, into a folder outside the checkout that every clone on
+# this machine shares: $SARVANE_WINDOWS_DEPS_DIR/prefix, by default
+# ~/.cache/sarvane-windows-deps/prefix.
 set -euo pipefail
 self=$(realpath "$0")
 cd "$(dirname "$self")/.."
 
-deps=$PWD/build-win/deps
+deps=${SARVANE_WINDOWS_DEPS_DIR:-$HOME/.cache/sarvane-windows-deps}
 prefix=$deps/prefix
 toolchain=$PWD/cmake/toolchains/x86_64-w64-mingw32.cmake
 jobs=$(nproc)
@@ -59,7 +61,8 @@ SOURCES
     "${sudo_cmd[@]}" apt-get update -qq
 fi
 
-rm -rf "$deps"
+# Only what this script makes there: the folder may be one a user named.
+rm -rf "$deps/src" "$deps"/build-* "$prefix"
 mkdir -p "$deps/src" "$prefix"
 (cd "$deps/src" && apt-get source -qq libpng1.6/bookworm libjpeg-turbo/bookworm 2>&1 | grep -v '^W: Download is performed unsandboxed' || true)
 png_src=$(find "$deps/src" -maxdepth 1 -type d -name 'libpng1.6-*' | head -n1)

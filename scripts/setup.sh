@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config git
+    build-essential cmake ninja-build pkg-config git
     ccache                   # the test script compiles through it
     juce-modules-source      # JUCE 7.0.5 modules, CMake package and juceaide
     fonts-dejavu-core zlib1g-dev  # the artwork generator's typefaces (read from their files) and its PNG compression
@@ -11,6 +11,7 @@ packages=(
     libx11-dev xvfb xauth    # the VST3 host test reads the hosted editor's window back from a virtual display
     libgtest-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev   # libFuzzer and the sanitizer runtimes
+    lld                           # links the instrumented builds (GNU ld takes minutes per program there)
     clang-format                  # the formatting check
     clang-tidy-14                 # the lint check (run-clang-tidy-14 runs it in parallel)
 )

@@ -1,14 +1,28 @@
 #!/usr/bin/env bash
-# Builds and runs every test: formatting and lint, the release build (unit, processor, renderer and
-# VST3/LV2 host tests), the third-party plug-in validators on the release VST3, the Windows x64
-# cross build with its tests, validator and renders under Wine (scripts/windows.sh), the same tests under
-# AddressSanitizer + UndefinedBehaviorSanitizer, the thread hand-offs (processor stress test,
-# convolver hand-off) under ThreadSanitizer, then each fuzz target on its corpus and a fixed, bounded exploration.
-# Prints the time of every stage and the total.
+# Builds and runs every test, printing the time of every stage and the total:
+#   formatting, the release build and its tests (unit, processor, renderer and VST3/LV2 host tests),
+#   the third-party plug-in validators on the release VST3, then lint, the Windows x64 cross build
+#   with its tests, validator and renders under Wine (scripts/windows.sh), one clang build with
+#   AddressSanitizer, UndefinedBehaviorSanitizer and the fuzzer instrumentation that runs the tests
+#   again and every fuzz target on its corpus with a fixed, bounded exploration, and the thread
+#   hand-offs (processor stress test, convolver hand-off) under ThreadSanitizer.
+# scripts/test.sh --quick stops after the validators: formatting, the release build, its tests and
+# the validators, what shows that the plug-in works.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+quick=false
+case ${1:-} in
+    --quick) quick=true ;;
+    "") ;;
+    *)
+        echo "usage: scripts/test.sh [--quick]" >&2
+        exit 2
+        ;;
+esac
+
 jobs=$(nproc)
+root=$PWD
 validators=../shared/validators
 vst3=build/plugin/TubenwerkSarvane_artefacts/Release/VST3/TubenwerkSarvane.vst3
 # Inputs each fuzz target explores from its corpus with a fixed seed: the same inputs every run,
@@ -60,9 +74,15 @@ scripts/setup.sh
 # CCACHE_DIR says otherwise; the Windows stage moves HOME for Wine, so it is fixed here). Paths
 # below the checkout are hashed relative to it, so a clone in another folder reuses what an earlier
 # run on this machine compiled. ccache hands back exactly what the compiler made: only the time
-# changes.
+# changes. The sloppiness is what compiles against a precompiled header need to be cached (the
+# header is made moments before the sources that include it; nothing of ours uses __DATE__ or
+# __TIME__).
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache} CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+# New build folders use Ninja, which schedules every target's compiles together and checks an
+# up-to-date tree in a fraction of a second; a folder made earlier keeps its generator.
+export CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja}
 
 stage "formatting"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
@@ -73,6 +93,28 @@ stage "release build"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSARVANE_WITH_JUCE=ON -DSARVANE_BUILD_TESTS=ON \
     -DSARVANE_BUILD_BENCH=ON -DSARVANE_FUZZ=OFF -DSARVANE_SANITIZE=
 cmake --build build -j"$jobs"
+
+stage "release tests"
+ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs" -E '^Vst3Host[.]'
+# The hosted plug-in's window is an X window of its own: the VST3 host tests run on a virtual display.
+xvfb-run -a ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs" -R '^Vst3Host[.]'
+
+stage "plug-in validators (Steinberg validator, pluginval strictness 10)"
+if [[ -x $validators/validator && -x $validators/pluginval ]]; then
+    "$validators/validator" -e "$vst3"
+    # pluginval draws its parameter values and fuzzing from a seed; a fixed one makes every run
+    # the same run (other seeds are for exploring by hand).
+    xvfb-run -a "$validators/pluginval" --strictness-level 10 --random-seed 0x74f43b7 --verbose --validate-in-process \
+        --vst3validator "$validators/validator" --validate "$vst3"
+else
+    echo "SKIPPED: $validators (Steinberg's VST3 validator and pluginval) is not here; the plug-in was not validated"
+fi
+
+if $quick; then
+    end_stage
+    echo "quick test stages passed (the full set: scripts/test.sh)"
+    exit 0
+fi
 
 stage "lint (clang-tidy, checks in .clang-tidy)"
 # Our own sources that the release build compiles (JUCE and the generated JuceLibraryCode are not
@@ -99,57 +141,61 @@ compiled_sources()
 compiled_sources '*.cpp' ':!tests/' | xargs -P "$jobs" -n 2 bash -c 'tidy -- "$@"' tidy
 compiled_sources 'tests/*.cpp' | xargs -P "$jobs" -n 2 bash -c 'tidy --checks=-clang-analyzer-* -- "$@"' tidy
 
-stage "release tests"
-ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs" -E '^Vst3Host[.]'
-# The hosted plug-in's window is an X window of its own: the VST3 host tests run on a virtual display.
-xvfb-run -a ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs" -R '^Vst3Host[.]'
-
-stage "plug-in validators (Steinberg validator, pluginval strictness 10)"
-if [[ -x $validators/validator && -x $validators/pluginval ]]; then
-    "$validators/validator" -e "$vst3"
-    # pluginval draws its parameter values and fuzzing from a seed; a fixed one makes every run
-    # the same run (other seeds are for exploring by hand).
-    xvfb-run -a "$validators/pluginval" --strictness-level 10 --random-seed 0x74f43b7 --verbose --validate-in-process \
-        --vst3validator "$validators/validator" --validate "$vst3"
-else
-    echo "SKIPPED: $validators (Steinberg's VST3 validator and pluginval) is not here; the plug-in was not validated"
-fi
-
 stage "Windows x64: MinGW-w64 cross build, tests, validator and renders under Wine"
 # Uses the release build's generators and renderer (build/); see scripts/windows.sh.
 scripts/windows.sh
 
-stage "address and undefined-behaviour sanitizers: build"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARVANE_SANITIZE=address,undefined -DSARVANE_BUILD_BENCH=OFF
-cmake --build build-asan -j"$jobs"
+# The builds below run the release build's generators (cabinet table, spring low-pass design,
+# artwork) instead of building them again with their own instrumentation: the generated data is
+# the same bytes, and under the sanitizers the generators would take longer to build and run.
+generators=(-DSARVANE_HOST_CABINET_TABLE_GENERATOR="$root/build/tools/cabinet-table/sarvane_cabinet_table_generator"
+    -DSARVANE_HOST_DESIGN_LOWPASS="$root/build/tools/design/sarvane_design_lowpass"
+    -DSARVANE_HOST_ARTWORK_GENERATOR="$root/build/tools/artwork/sarvane_artwork_generator")
+# The sanitizers' reports need function names, files and lines, which line tables give; full debug
+# information would make every object several times larger, and LLVM's linker links these
+# programs in seconds where GNU ld takes minutes.
+instrumented()
+{
+    # instrumented DEBUG-INFO-FLAG: sets instrumented_options to the options of an instrumented build
+    local flags="-O2 $1 -DNDEBUG"
+    instrumented_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags"
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
+        -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld)
+}
+
+stage "address, undefined-behaviour and fuzzer instrumentation: build"
+# One clang build serves the tests under AddressSanitizer + UndefinedBehaviorSanitizer and the
+# libFuzzer targets (which need clang); the fuzzer's coverage instrumentation changes nothing the
+# tests can see.
+instrumented -gline-tables-only
+CC=clang-14 CXX=clang++-14 cmake -S . -B build-san "${instrumented_options[@]}" -DSARVANE_WITH_JUCE=ON \
+    -DSARVANE_SANITIZE=address,undefined -DSARVANE_FUZZ=ON -DSARVANE_BUILD_TESTS=ON -DSARVANE_BUILD_BENCH=OFF "${generators[@]}"
+cmake --build build-san -j"$jobs"
 
 stage "address and undefined-behaviour sanitizers: tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --no-tests=error --output-on-failure -j"$jobs"
-
-stage "thread sanitizer: hand-offs between the audio, automation and message threads"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARVANE_SANITIZE=thread -DSARVANE_BUILD_BENCH=OFF
-cmake --build build-tsan -j"$jobs" --target sarvane_stress_tests sarvane_cabinet_tests
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" build-tsan/tests/stress/sarvane_stress_tests
-# The convolver's impulse-response hand-off between a builder thread and the audio thread.
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" build-tsan/tests/dsp/cabinet/sarvane_cabinet_tests --gtest_filter='*HandOff*'
-
-stage "fuzz targets: build"
-CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSARVANE_FUZZ=ON \
-    -DSARVANE_SANITIZE=address,undefined -DSARVANE_BUILD_TESTS=OFF -DSARVANE_BUILD_BENCH=OFF
-cmake --build build-fuzz -j"$jobs" --target sarvane_state_fuzzer sarvane_preset_fuzzer sarvane_legacy_fuzzer \
-    sarvane_wav_fuzzer sarvane_irwav_fuzzer
+    ctest --test-dir build-san --no-tests=error --output-on-failure -j"$jobs"
 
 stage "fuzz targets: every corpus file, then a fixed exploration from seed 1"
 for fuzzer in state preset legacy wav irwav; do
     # Each file once: every input that ever crashed or hung a reader still reads.
-    build-fuzz/fuzz/sarvane_${fuzzer}_fuzzer -timeout=10 fuzz/corpus/$fuzzer/*
+    build-san/fuzz/sarvane_${fuzzer}_fuzzer -timeout=10 fuzz/corpus/$fuzzer/*
     # The same bounded exploration every run, in a scratch copy so the corpus stays as committed.
     corpus=$(mktemp -d)
     cp fuzz/corpus/$fuzzer/* "$corpus"/
-    build-fuzz/fuzz/sarvane_${fuzzer}_fuzzer -seed=1 -runs="${fuzz_runs[$fuzzer]}" -timeout=10 -max_len=65536 "$corpus"
+    build-san/fuzz/sarvane_${fuzzer}_fuzzer -seed=1 -runs="${fuzz_runs[$fuzzer]}" -timeout=10 -max_len=65536 "$corpus"
     rm -rf "$corpus"
 done
+
+stage "thread sanitizer: hand-offs between the audio, automation and message threads"
+# Only the two programs and what they link are built.
+instrumented -g1
+cmake -S . -B build-tsan "${instrumented_options[@]}" -DSARVANE_WITH_JUCE=ON -DSARVANE_SANITIZE=thread \
+    -DSARVANE_FUZZ=OFF -DSARVANE_BUILD_TESTS=ON -DSARVANE_BUILD_BENCH=OFF "${generators[@]}"
+cmake --build build-tsan -j"$jobs" --target sarvane_stress_tests sarvane_cabinet_tests
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" build-tsan/tests/stress/sarvane_stress_tests
+# The convolver's impulse-response hand-off between a builder thread and the audio thread.
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" build-tsan/tests/dsp/cabinet/sarvane_cabinet_tests --gtest_filter='*HandOff*'
 
 end_stage
 echo "all test stages passed"

@@ -19,6 +19,9 @@ jobs=$(nproc)
 root=$PWD
 native=${SARVANE_NATIVE_BUILD:-build}
 cross=build-win/x64
+# The static libraries for MinGW-w64 (scripts/setup-windows.sh), kept outside the checkout; fixed
+# here, before HOME moves for Wine.
+export SARVANE_WINDOWS_DEPS_DIR=${SARVANE_WINDOWS_DEPS_DIR:-$HOME/.cache/sarvane-windows-deps}
 validators=../shared/validators
 
 step_name=""
@@ -74,7 +77,7 @@ wine cmd.exe /c exit </dev/null >/dev/null 2>&1
 step "cross build ($cross)"
 juce_dir=$(dirname "$(dpkg -L juce-modules-source | grep '/JUCEConfig.cmake$' | head -n1)")
 cmake -S . -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DJUCE_DIR="$juce_dir" -DSARVANE_WINDOWS_DEPS="$root/build-win/deps/prefix" \
+    -DCMAKE_BUILD_TYPE=Release -DJUCE_DIR="$juce_dir" -DSARVANE_WINDOWS_DEPS="$SARVANE_WINDOWS_DEPS_DIR/prefix" \
     -DSARVANE_HOST_CABINET_TABLE_GENERATOR="$root/$native/tools/cabinet-table/sarvane_cabinet_table_generator" \
     -DSARVANE_HOST_DESIGN_LOWPASS="$root/$native/tools/design/sarvane_design_lowpass" \
     -DSARVANE_HOST_ARTWORK_GENERATOR="$root/$native/tools/artwork/sarvane_artwork_generator" \
