@@ -652,7 +652,8 @@ struct TemporaryHome : public ::testing::Test
 
     juce::File presetFolder() const { return home.getChildFile ("Documents/Ostrel/Presets/TubenwerkSarvane"); }
 
-    juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("sarvane-editor-home", {});
+    // A name of its own for each test: tests run side by side (ctest -j).
+    juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sarvane-editor-home-" + juce::Uuid().toDashedString());
     juce::String savedHome;
 };
 } // namespace

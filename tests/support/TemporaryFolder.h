@@ -6,12 +6,14 @@ namespace sarvane::testing
 {
 
 /** A folder of its own below the system's temporary folder, removed with everything in it when
-    the test ends (links inside are removed, not followed). */
+    the test ends (links inside are removed, not followed). Its name carries a new UUID: tests that
+    run side by side (ctest -j) each get their own, where a check for a free name and the folder's
+    creation would race. */
 class TemporaryFolder
 {
 public:
     explicit TemporaryFolder (const juce::String& prefix = "sarvane-test")
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (prefix, {}, false))
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (prefix + "-" + juce::Uuid().toDashedString()))
     {
         folder.createDirectory();
     }
