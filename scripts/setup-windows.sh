@@ -39,8 +39,9 @@ if ((${#missing[@]} > 0)); then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# Every library goes in with one stamp; a changed recipe (this script) builds them again.
-stamp=$prefix/.built-by-$(sha1sum "$self" "$toolchain" | sha1sum | cut -c1-12)
+# Every library goes in with one stamp; a changed recipe (this script or the toolchain file) builds
+# them again. The stamp hashes their contents only, so clones in other folders share the libraries.
+stamp=$prefix/.built-by-$(cat "$self" "$toolchain" | sha1sum | cut -c1-12)
 if [[ -f $stamp ]]; then
     echo "setup-windows: static libraries present in $prefix"
     exit 0
