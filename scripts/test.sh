@@ -166,10 +166,13 @@ instrumented()
 stage "address, undefined-behaviour and fuzzer instrumentation: build"
 # One clang build serves the tests under AddressSanitizer + UndefinedBehaviorSanitizer and the
 # libFuzzer targets (which need clang); the fuzzer's coverage instrumentation changes nothing the
-# tests can see.
+# tests can see. It does without the precompiled header: clang takes it through -Xclang options,
+# whose absolute paths the compiler cache cannot make relative, so a clone in another folder would
+# compile every source again.
 instrumented -gline-tables-only
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-san "${instrumented_options[@]}" -DSARVANE_WITH_JUCE=ON \
-    -DSARVANE_SANITIZE=address,undefined -DSARVANE_FUZZ=ON -DSARVANE_BUILD_TESTS=ON -DSARVANE_BUILD_BENCH=OFF "${generators[@]}"
+    -DSARVANE_SANITIZE=address,undefined -DSARVANE_FUZZ=ON -DSARVANE_BUILD_TESTS=ON -DSARVANE_BUILD_BENCH=OFF -DSARVANE_PCH=OFF \
+    "${generators[@]}"
 cmake --build build-san -j"$jobs"
 
 stage "address and undefined-behaviour sanitizers: tests"
