@@ -92,32 +92,34 @@ def main(argv):
     def unrooted(data):
         return data.replace(root.encode(), b"@ROOT@")
 
-    status = 0
-    for source in sources:
-        entry = entries.get(os.path.realpath(source))
-        key = hashlib.sha256()
-        key.update(version + b"\0" + config + b"\0")
-        key.update(unrooted(" ".join(tidy_arguments).encode()) + b"\0")
-        if entry is not None:
-            command = dependency_command(entry, clang)
-            key.update(unrooted(" ".join(command).encode()) + b"\0")
-            listed = subprocess.run(command, cwd=entry["directory"], capture_output=True)
-            try:
-                if listed.returncode != 0:
-                    raise OSError("no dependency list")
-                for path in dependencies(listed.stdout):
-                    with open(os.path.join(entry["directory"], path), "rb") as f:
-                        key.update(unrooted(path.encode()) + b"\0" + f.read() + b"\0")
-            except OSError:
-                entry = None  # not cacheable; clang-tidy says what is wrong, if anything
-        marker = os.path.join(cache_dir, key.hexdigest())
-        if entry is not None and os.path.exists(marker):
-            continue
-        result = subprocess.run([tidy, "-p", database_dir] + tidy_arguments + [source])
-        if result.returncode == 0 and entry is not None:
-            open(marker, "wb").close()
-        status = max(status, result.returncode)
-    shutil.rmtree(database_dir)
+    try:
+        status = 0
+        for source in sources:
+            entry = entries.get(os.path.realpath(source))
+            key = hashlib.sha256()
+            key.update(version + b"\0" + config + b"\0")
+            key.update(unrooted(" ".join(tidy_arguments).encode()) + b"\0")
+            if entry is not None:
+                command = dependency_command(entry, clang)
+                key.update(unrooted(" ".join(command).encode()) + b"\0")
+                listed = subprocess.run(command, cwd=entry["directory"], capture_output=True)
+                try:
+                    if listed.returncode != 0:
+                        raise OSError("no dependency list")
+                    for path in dependencies(listed.stdout):
+                        with open(os.path.join(entry["directory"], path), "rb") as f:
+                            key.update(unrooted(path.encode()) + b"\0" + f.read() + b"\0")
+                except OSError:
+                    entry = None  # not cacheable; clang-tidy says what is wrong, if anything
+            marker = os.path.join(cache_dir, key.hexdigest())
+            if entry is not None and os.path.exists(marker):
+                continue
+            result = subprocess.run([tidy, "-p", database_dir] + tidy_arguments + [source])
+            if result.returncode == 0 and entry is not None:
+                open(marker, "wb").close()
+            status = max(status, result.returncode)
+    finally:
+        shutil.rmtree(database_dir)
     return status
 
 
