@@ -1,7 +1,12 @@
 #include "SafeXml.h"
 
+#include <expat.h>
+
 #include <limits>
+#include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 namespace sarvane
 {
@@ -10,8 +15,8 @@ namespace
 constexpr juce::uint32 stateEnvelopeMagic = 0x21324356;
 
 /** Strict UTF-8: no stray continuation bytes, no overlong forms, no surrogates, nothing above
-    U+10FFFF and no NUL. The framework's own check lets through sequences its decoder then
-    mis-steps on. */
+    U+10FFFF and no NUL. Expat hands over only such text; the check stays because the framework's
+    strings mis-step on anything else. */
 bool isStrictUtf8 (const char* text, size_t length) noexcept
 {
     const auto* p = reinterpret_cast<const unsigned char*> (text);
@@ -65,89 +70,170 @@ bool isStrictUtf8 (const char* text, size_t length) noexcept
     return true;
 }
 
-/** True when the '&' at `at` starts one of the five predefined entities or a numeric character
-    reference. The framework parses any other entity's text as markup again, which input can make
-    recurse without end. */
-bool isPlainEntity (std::string_view text, size_t at) noexcept
+bool isStrictUtf8 (std::string_view text) noexcept { return isStrictUtf8 (text.data(), text.size()); }
+
+bool isBlank (std::string_view text) noexcept
 {
-    const auto rest = text.substr (at + 1);
-    for (const std::string_view named : { "amp;", "lt;", "gt;", "quot;", "apos;" })
-        if (rest.substr (0, named.size()) == named)
+    return text.find_first_not_of (" \t\r\n") == std::string_view::npos;
+}
+
+/** Builds the tree from expat's callbacks with a stack of the elements still open, so neither
+    building nor anything else here recurses with the input. Children are collected per element and
+    linked in when it closes: appending to the framework's list one by one would walk it each time. */
+class TreeBuilder
+{
+public:
+    explicit TreeBuilder (XML_Parser parserToUse)
+        : parser (parserToUse)
+    {
+        XML_SetUserData (parser, this);
+        XML_SetElementHandler (parser, &TreeBuilder::startElement, &TreeBuilder::endElement);
+        XML_SetCharacterDataHandler (parser, &TreeBuilder::characters);
+        XML_SetStartDoctypeDeclHandler (parser, &TreeBuilder::doctype);
+        XML_SetEntityDeclHandler (parser, &TreeBuilder::entityDeclaration);
+        XML_SetParamEntityParsing (parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    }
+
+    /** The document element, or null when the input was refused. */
+    std::unique_ptr<juce::XmlElement> takeDocument() { return refused ? nullptr : std::move (document); }
+
+private:
+    struct OpenElement
+    {
+        std::unique_ptr<juce::XmlElement> element;
+        std::vector<std::unique_ptr<juce::XmlElement>> children;
+        std::string text;
+    };
+
+    XML_Parser parser;
+    std::vector<OpenElement> open;
+    std::unique_ptr<juce::XmlElement> document;
+    int nodes = 0;
+    bool refused = false;
+
+    static TreeBuilder& of (void* userData) { return *static_cast<TreeBuilder*> (userData); }
+
+    void refuse()
+    {
+        refused = true;
+        XML_StopParser (parser, XML_FALSE);
+    }
+
+    bool accepts (std::string_view value)
+    {
+        if (value.size() <= maxUntrustedXmlValueBytes && isStrictUtf8 (value))
             return true;
-
-    if (rest.empty() || rest[0] != '#')
+        refuse();
         return false;
-    const bool hex = rest.size() > 1 && (rest[1] == 'x' || rest[1] == 'X');
-    size_t i = hex ? 2 : 1;
-    const size_t firstDigit = i;
-    const auto isDigit = [hex] (char c)
-    { return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))); };
-    while (i < rest.size() && i - firstDigit < 8 && isDigit (rest[i]))
-        ++i;
-    return i > firstDigit && i < rest.size() && rest[i] == ';';
-}
+    }
 
-/** Scans the bytes for declarations and measures element depth without parsing them. Only ASCII
-    bytes matter here, and in valid UTF-8 no byte of a multi-byte character is ASCII. */
-bool looksSafe (std::string_view text) noexcept
+    bool countsNode()
+    {
+        if (++nodes <= maxUntrustedXmlNodes)
+            return true;
+        refuse();
+        return false;
+    }
+
+    static juce::String toString (std::string_view utf8)
+    {
+        return juce::String::fromUTF8 (utf8.data(), static_cast<int> (utf8.size()));
+    }
+
+    /** Text between two tags becomes a child of its own unless it is white space alone. */
+    void addPendingText (OpenElement& parent)
+    {
+        if (!parent.text.empty() && !isBlank (parent.text) && countsNode())
+            parent.children.emplace_back (juce::XmlElement::createTextElement (toString (parent.text)));
+        parent.text.clear();
+    }
+
+    static void XMLCALL startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
+    {
+        auto& self = of (userData);
+        if (self.refused)
+            return;
+        if (static_cast<int> (self.open.size()) >= maxUntrustedXmlDepth)
+            return self.refuse();
+        if (!self.open.empty())
+            self.addPendingText (self.open.back());
+        if (self.refused || !self.countsNode() || !self.accepts (name))
+            return;
+
+        auto element = std::make_unique<juce::XmlElement> (toString (name));
+        int count = 0;
+        for (auto** attribute = attributes; attribute[0] != nullptr; attribute += 2)
+        {
+            if (++count > maxUntrustedXmlAttributes)
+                return self.refuse();
+            if (!self.accepts (attribute[0]) || !self.accepts (attribute[1]))
+                return;
+            element->setAttribute (juce::Identifier (toString (attribute[0])), toString (attribute[1]));
+        }
+        self.open.push_back ({ std::move (element), {}, {} });
+    }
+
+    static void XMLCALL endElement (void* userData, const XML_Char*)
+    {
+        auto& self = of (userData);
+        if (self.refused || self.open.empty())
+            return;
+        auto closed = std::move (self.open.back());
+        self.open.pop_back();
+        self.addPendingText (closed);
+        if (self.refused)
+            return;
+
+        for (auto child = closed.children.rbegin(); child != closed.children.rend(); ++child)
+            closed.element->prependChildElement (child->release());
+        if (self.open.empty())
+            self.document = std::move (closed.element);
+        else
+            self.open.back().children.push_back (std::move (closed.element));
+    }
+
+    static void XMLCALL characters (void* userData, const XML_Char* text, int length)
+    {
+        auto& self = of (userData);
+        if (self.refused || self.open.empty() || length <= 0)
+            return;
+        auto& pending = self.open.back().text;
+        if (pending.size() + static_cast<size_t> (length) > maxUntrustedXmlValueBytes)
+            return self.refuse();
+        pending.append (text, static_cast<size_t> (length));
+    }
+
+    // A document type is where entities are declared and external files named; ours have none.
+    static void XMLCALL doctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    {
+        of (userData).refuse();
+    }
+
+    static void XMLCALL entityDeclaration (void* userData, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                           const XML_Char*, const XML_Char*, const XML_Char*)
+    {
+        of (userData).refuse();
+    }
+};
+
+struct ParserDeleter
 {
-    // One XML declaration may open the document; no other processing instruction, no comment, no
-    // CDATA and no DOCTYPE: the documents we write have none, and the framework's handling of
-    // them is where hostile input makes it loop or read astray.
-    const auto firstTag = text.find ('<');
-    if (firstTag != std::string_view::npos && text.substr (firstTag, 2) == "<?")
-    {
-        const auto end = text.find ("?>", firstTag + 2);
-        if (end == std::string_view::npos)
-            return false;
-        text = text.substr (end + 2);
-    }
-
-    int depth = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] == '&' && !isPlainEntity (text, i))
-            return false;
-        if (text[i] != '<')
-            continue;
-
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (next == '!' || next == '?')
-            return false;
-
-        // Every tag must close with '>' before the text ends, and no tag opens inside another.
-        const auto close = text.find ('>', i + 1);
-        if (close == std::string_view::npos || text.substr (i + 1, close - i - 1).find ('<') != std::string_view::npos)
-            return false;
-
-        if (next == '/')
-            --depth;
-        else if (text[close - 1] != '/')
-            ++depth; // "<a/>" closes itself
-        if (depth > maxUntrustedXmlDepth || depth < 0)
-            return false;
-        i = close;
-    }
-    return depth == 0;
-}
+    void operator() (XML_Parser parser) const noexcept { XML_ParserFree (parser); }
+};
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t size)
 {
-    // The framework decodes malformed UTF-8 into strings that its own walkers then step out of, so
-    // the bytes are checked before any string is made of them.
-    const auto* bytes = static_cast<const char*> (data);
-    if (bytes == nullptr || size == 0 || size > static_cast<size_t> (std::numeric_limits<int>::max()))
-        return nullptr;
-    if (!isStrictUtf8 (bytes, size) || !looksSafe (std::string_view (bytes, size)))
+    if (data == nullptr || size == 0 || size > static_cast<size_t> (std::numeric_limits<int>::max()))
         return nullptr;
 
-    juce::XmlDocument document (juce::String::fromUTF8 (bytes, static_cast<int> (size)));
-    document.setEmptyTextElementsIgnored (true);
-    auto element = document.getDocumentElement();
-    if (element == nullptr || document.getLastParseError().isNotEmpty())
+    const std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserDeleter> parser (XML_ParserCreate (nullptr));
+    if (parser == nullptr)
         return nullptr;
-    return element;
+    TreeBuilder builder (parser.get());
+    if (XML_Parse (parser.get(), static_cast<const char*> (data), static_cast<int> (size), XML_TRUE) != XML_STATUS_OK)
+        return nullptr;
+    return builder.takeDocument();
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)

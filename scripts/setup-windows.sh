@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the Windows x64 build needs (Debian 12), when it is missing: the MinGW-w64 cross
 # compilers with POSIX threads, zlib for MinGW and Wine from apt; then builds, once, the static
-# libraries Debian does not ship for MinGW from Debian's own source packages (libpng, libjpeg-turbo)
+# libraries Debian does not ship for MinGW from Debian's own source packages (libpng, libjpeg-turbo,
+# expat)
 # and GoogleTest from /usr/src/googletest, into a folder outside the checkout that every clone on
 # this machine shares: $SARVANE_WINDOWS_DEPS_DIR/prefix, by default
 # ~/.cache/sarvane-windows-deps/prefix.
@@ -65,10 +66,11 @@ fi
 # Only what this script makes there: the folder may be one a user named.
 rm -rf "$deps/src" "$deps"/build-* "$prefix"
 mkdir -p "$deps/src" "$prefix"
-(cd "$deps/src" && apt-get source -qq libpng1.6/bookworm libjpeg-turbo/bookworm 2>&1 | grep -v '^W: Download is performed unsandboxed' || true)
+(cd "$deps/src" && apt-get source -qq libpng1.6/bookworm libjpeg-turbo/bookworm expat/bookworm 2>&1 | grep -v '^W: Download is performed unsandboxed' || true)
 png_src=$(find "$deps/src" -maxdepth 1 -type d -name 'libpng1.6-*' | head -n1)
 jpeg_src=$(find "$deps/src" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n1)
-[[ -d $png_src && -d $jpeg_src ]] || { echo "setup-windows: apt-get source gave no libpng/libjpeg-turbo tree"; exit 1; }
+expat_src=$(find "$deps/src" -maxdepth 1 -type d -name 'expat-*' | head -n1)
+[[ -d $png_src && -d $jpeg_src && -d $expat_src ]] || { echo "setup-windows: apt-get source gave no libpng/libjpeg-turbo/expat tree"; exit 1; }
 
 common=(-G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_CXX_COMPILER_LAUNCHER=)
@@ -93,6 +95,8 @@ cp "$jpeg_src/jpegint.h" "$prefix/include/"
 sed -i 's/^#ifndef __RPCNDR_H__.*/#if 1/' "$prefix/include/jconfig.h"
 grep -q 'typedef unsigned char boolean;' "$prefix/include/jconfig.h" \
     || { echo "setup-windows: jconfig.h has no boolean typedef to keep"; exit 1; }
+build expat "$expat_src/expat" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
+    -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
 build googletest /usr/src/googletest -Dgtest_disable_pthreads=OFF
 
 touch "$stamp"

@@ -7,6 +7,7 @@ packages=(
     ccache                   # the test script compiles through it
     juce-modules-source      # JUCE 7.0.5 modules, CMake package and juceaide
     fonts-dejavu-core zlib1g-dev  # the artwork generator's typefaces (read from their files) and its PNG compression
+    libexpat1-dev            # parses the XML of preset files and host state
     lv2-dev lilv-utils       # LV2 headers for the LV2 wrapper; lv2info to check the bundle
     libx11-dev xvfb xauth    # the VST3 host test reads the hosted editor's window back from a virtual display
     libgtest-dev libbenchmark-dev

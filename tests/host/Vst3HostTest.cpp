@@ -1,5 +1,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <HostileXml.h>
+
 #include <gtest/gtest.h>
 
 #if JUCE_LINUX
@@ -228,6 +230,39 @@ TEST (Vst3Host, StateRoundTripKeepsTheCurrentProgramsValues)
     c->setStateInformation (junk.getData(), static_cast<int> (junk.getSize()));
     for (int i = 0; i < 45; ++i)
         EXPECT_EQ (c->getParameters()[i]->getValue(), c->getParameters()[i]->getDefaultValue()) << identifiers[i];
+}
+
+TEST (Vst3Host, HostileStatesChangeNothing)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->getParameters()[11]->setValueNotifyingHost (0.42f);
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    const auto hostState = juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize()));
+    ASSERT_NE (hostState, nullptr);
+    ASSERT_NE (hostState->getChildByName ("IComponent"), nullptr);
+
+    // The component's part of the host's state is what the plug-in itself reads: the framework's
+    // envelope around the document.
+    for (const auto& shape : sarvane::testing::hostileXmlShapes())
+    {
+        const auto text = shape.text.toStdString();
+        juce::MemoryOutputStream component;
+        component.writeInt (0x21324356);
+        component.writeInt (static_cast<int> (text.size() + 1));
+        component.write (text.c_str(), text.size() + 1);
+        auto* element = hostState->getChildByName ("IComponent");
+        element->deleteAllTextElements();
+        element->addTextElement (component.getMemoryBlock().toBase64Encoding());
+        juce::MemoryBlock hostile;
+        juce::AudioProcessor::copyXmlToBinary (*hostState, hostile);
+
+        // On this thread: the framework's hosting hands the state over on the message thread.
+        plugin->setStateInformation (hostile.getData(), static_cast<int> (hostile.getSize()));
+        for (int i = 0; i < 45; ++i)
+            EXPECT_EQ (plugin->getParameters()[i]->getValue(), i == 11 ? 0.42f : plugin->getParameters()[i]->getDefaultValue()) << shape.what << " " << identifiers[i];
+    }
 }
 
 TEST (Vst3Host, EditorOpensAndDrawsItsPanel)

@@ -1,4 +1,5 @@
 // Host state, programs, preset files and channels A and B, as the processor offers them.
+#include <HostileXml.h>
 #include <LegacyRecordBytes.h>
 #include <ProcessorHarness.h>
 
@@ -95,6 +96,16 @@ juce::MemoryBlock stateOf (Processor& p)
     juce::MemoryBlock state;
     p.getStateInformation (state);
     return state;
+}
+
+/** The framework's state envelope (magic, length, text with its NUL) around any text. */
+juce::MemoryBlock stateEnvelope (const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt (static_cast<int> (text.size() + 1));
+    out.write (text.c_str(), text.size() + 1);
+    return out.getMemoryBlock();
 }
 
 void writeBytes (const juce::File& file, const void* data, size_t size) { ASSERT_TRUE (file.replaceWithData (data, size)); }
@@ -401,6 +412,50 @@ TEST (ProcessorState, UnreadableOrHostileBlobsChangeNothing)
         p.setCurrentProgramStateInformation (data, size);
         EXPECT_EQ (stateOf (p), before) << blob.what;
         EXPECT_EQ (p.getCurrentProgram(), 5) << blob.what;
+    }
+}
+
+TEST (ProcessorState, HostileDocumentsChangeNothingAsPresetOrHostState)
+{
+    Processor p;
+    fillAllPrograms (p);
+    p.setCurrentProgram (5);
+    const auto before = stateOf (p);
+    for (const auto& shape : hostileXmlShapes())
+    {
+        const auto bytes = shape.text.toStdString();
+        const auto envelope = stateEnvelope (bytes);
+
+        finishOrAbort (shape.what, [&]
+                       {
+                                    EXPECT_EQ (p.loadPresetData (bytes.data(), bytes.size()), preset::PresetReading::notAPreset) << shape.what;
+                                    p.setStateInformation (envelope.getData(), static_cast<int> (envelope.getSize()));
+                                    p.setCurrentProgramStateInformation (envelope.getData(), static_cast<int> (envelope.getSize())); });
+        EXPECT_EQ (stateOf (p), before) << shape.what;
+    }
+}
+
+TEST (ProcessorState, PresetsEditedByHandLoad)
+{
+    Processor writer;
+    writer.setParameter (param::ampGain, 0.75f);
+    const auto ours = writer.writePresetDocument()->toString();
+    const auto body = ours.fromFirstOccurrenceOf ("?>", false, false).trimStart();
+    ASSERT_TRUE (body.startsWith ("<ostrelPatch"));
+
+    const juce::String edited[] = {
+        juce::String::fromUTF8 ("\xef\xbb\xbf") + ours,                                                // a byte-order mark
+        ours.replace ("<DeviceName>", "<!-- darker than the factory sound -->\n  <DeviceName>"),       // a comment
+        ours.replace ("\n", "\r\n"),                                                                   // CRLF line ends
+        body.replace ("\n", "").replace ("  ", ""),                                                    // no declaration, no indentation
+        ours.replace ("property=\"ampGain\" type=\"number\"", "type=\"number\"   property='ampGain'"), // attributes reordered, quoted otherwise
+    };
+    for (const auto& text : edited)
+    {
+        Processor p;
+        const auto bytes = text.toStdString();
+        EXPECT_EQ (p.loadPresetData (bytes.data(), bytes.size()), preset::PresetReading::loaded) << bytes.substr (0, 120);
+        EXPECT_NEAR (p.getParameter (param::ampGain), 0.75f, continuousTolerance) << bytes.substr (0, 120);
     }
 }
 

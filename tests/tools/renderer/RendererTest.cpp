@@ -1,3 +1,4 @@
+#include <HostileXml.h>
 #include <Renderer.h>
 #include <plugin/ParameterTable.h>
 #include <plugin/PluginProcessor.h>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 
 using namespace sarvane;
 namespace param = sarvane::param;
@@ -494,5 +496,36 @@ TEST (Renderer, PresetsAndStatesComeInAndGoOutByTheCommandLine)
     EXPECT_TRUE (text.startsWith ("sarvane-render: cannot load ")) << text;
     EXPECT_TRUE (text.contains ("not a preset")) << text;
     EXPECT_FALSE (preset.exists());
+    dir.deleteRecursively();
+}
+
+TEST (Renderer, HostileDocumentsAreRefusedWithAMessage)
+{
+    const auto dir = juce::File::createTempFile ("sarvane-render-hostile");
+    ASSERT_TRUE (dir.createDirectory());
+    const auto preset = dir.getChildFile ("made.osp");
+    for (const auto& shape : sarvane::testing::hostileXmlShapes())
+    {
+        const auto text = shape.text.toStdString();
+        const auto document = dir.getChildFile ("hostile.osp");
+        ASSERT_TRUE (document.replaceWithData (text.data(), text.size()));
+        juce::MemoryOutputStream envelope;
+        envelope.writeInt (0x21324356);
+        envelope.writeInt (static_cast<int> (text.size() + 1));
+        envelope.write (text.c_str(), text.size() + 1);
+        const auto state = dir.getChildFile ("hostile.state");
+        ASSERT_TRUE (state.replaceWithData (envelope.getData(), envelope.getDataSize()));
+
+        for (const auto& [option, file, message] : { std::tuple ("--preset", document, "not a preset"), std::tuple ("--state", state, "as a state") })
+        {
+            juce::ChildProcess renderer;
+            ASSERT_TRUE (renderer.start (juce::StringArray{ SARVANE_RENDER_EXE, option, file.getFullPathName(), "--save-preset", preset.getFullPathName() }));
+            const auto output = renderer.readAllProcessOutput();
+            ASSERT_TRUE (renderer.waitForProcessToFinish (60000)) << shape.what;
+            EXPECT_EQ (renderer.getExitCode(), 1u) << shape.what << " " << option << ": " << output;
+            EXPECT_TRUE (output.contains (message)) << shape.what << " " << option << ": " << output;
+            EXPECT_FALSE (preset.exists()) << shape.what;
+        }
+    }
     dir.deleteRecursively();
 }
