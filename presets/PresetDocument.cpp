@@ -118,12 +118,22 @@ void addChannelElements (juce::XmlElement& parent, const SlotSettings& slot)
     }
 }
 
-/** A settings block: each child element names its property by its first attribute. */
+/** The attribute the writer puts at `position` under `name`. Found by its name when the element
+    has it, so that a document whose attributes were reordered by hand (XML gives their order no
+    meaning) reads as written; otherwise the attribute at that position, which is how documents
+    with other attribute names have always been read. */
+const juce::String& attributeOf (const juce::XmlElement& element, const char* name, int position)
+{
+    return element.hasAttribute (name) ? element.getStringAttribute (name) : element.getAttributeValue (position);
+}
+
+/** A settings block: each child element names its property by its "property" attribute, or else by
+    its first attribute. */
 void readSettingsBlock (const juce::XmlElement& block, ChannelReading& into)
 {
     forEachChildElement (block, [&into] (const juce::XmlElement& element)
                          {
-                             const auto& name = element.getAttributeValue (0);
+                             const auto& name = attributeOf (element, "property", 0);
                              if (name == irPathProperty)
                              {
                                  auto path = element.getAllSubText();
@@ -137,11 +147,11 @@ void readSettingsBlock (const juce::XmlElement& block, ChannelReading& into)
                              return true; });
 }
 
-/** A "Channel" element: the preset name by position (attribute 1), then its settings block. */
+/** A "Channel" element: the preset name ("presetPath", else attribute 1), then its settings block. */
 void readChannelElement (const juce::XmlElement& element, ChannelReading& into)
 {
     // An empty name would leave the program without a name, which hosts refuse.
-    if (const auto& name = element.getAttributeValue (1); name.isNotEmpty())
+    if (const auto& name = attributeOf (element, "presetPath", 1); name.isNotEmpty())
         into.presetName = name;
     readSettingsBlock (element, into);
 }
@@ -328,15 +338,14 @@ PresetReading readPresetDocument (const juce::XmlElement& document)
     if (properties == nullptr)
         return reading;
 
-    // The attributes of "Properties" are read by position.
-    if (properties->getAttributeValue (0) != productIdentifier)
+    if (attributeOf (*properties, "deviceProductID", 0) != productIdentifier)
     {
         reading.status = PresetReading::otherProduct;
         return reading;
     }
 
     readSettingsBlock (*properties, reading.channel);
-    const double version = readLenientNumber (properties->getAttributeValue (2)).value_or (0.0);
+    const double version = readLenientNumber (attributeOf (*properties, "presetVersion", 2)).value_or (0.0);
     reading.status = version > presetVersion ? PresetReading::loadedFromNewer : PresetReading::loaded;
     return reading;
 }
@@ -353,7 +362,7 @@ std::optional<SlotReading> readProgramDocument (const juce::XmlElement& document
                              if (hasTag (element, propertiesTag))
                              {
                                  found = true;
-                                 if (const auto channel = channelNumber (element.getAttributeValue (3)))
+                                 if (const auto channel = channelNumber (attributeOf (element, "activeChannel", 3)))
                                      slot.activeChannel = channel;
                                  readChannelElements (element, slot.channels, [] (int) {});
                              }
@@ -377,15 +386,15 @@ std::optional<StateReading> readStateDocument (const juce::XmlElement& document)
                                  return true;
                              found = true;
 
-                             const int activePreset = readLenientInteger (properties.getAttributeValue (3));
+                             const int activePreset = readLenientInteger (attributeOf (properties, "activePreset", 3));
                              int p = 0;
                              forEachChildElement (properties, [&] (const juce::XmlElement& preset)
                                                   {
                                                       if (p >= numSlots)
                                                           return false; // 24 programs: further elements are ignored
                                                       auto& slot = state.slots[static_cast<size_t> (p)];
-                                                      const int activeChannel = readLenientInteger (preset.getAttributeValue (1));
-                                                      if (const auto channel = channelNumber (preset.getAttributeValue (1)))
+                                                      const int activeChannel = readLenientInteger (attributeOf (preset, "activeChannel", 1));
+                                                      if (const auto channel = channelNumber (attributeOf (preset, "activeChannel", 1)))
                                                           slot.activeChannel = channel;
                                                       readChannelElements (preset, slot.channels, [&] (int c)
                                                                            {
