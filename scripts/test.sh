@@ -181,12 +181,15 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 stage "fuzz targets: every corpus file, then a fixed exploration from seed 1"
 for fuzzer in state preset legacy wav irwav; do
+    # The XML readers mutate with XML's tokens and our documents' names.
+    dictionary=()
+    if [[ $fuzzer == state || $fuzzer == preset ]]; then dictionary=(-dict=fuzz/xml.dict); fi
     # Each file once: every input that ever crashed or hung a reader still reads.
     build-san/fuzz/sarvane_${fuzzer}_fuzzer -timeout=10 fuzz/corpus/$fuzzer/*
     # The same bounded exploration every run, in a scratch copy so the corpus stays as committed.
     corpus=$(mktemp -d)
     cp fuzz/corpus/$fuzzer/* "$corpus"/
-    build-san/fuzz/sarvane_${fuzzer}_fuzzer -seed=1 -runs="${fuzz_runs[$fuzzer]}" -timeout=10 -max_len=65536 "$corpus"
+    build-san/fuzz/sarvane_${fuzzer}_fuzzer -seed=1 -runs="${fuzz_runs[$fuzzer]}" -timeout=10 -max_len=65536 "${dictionary[@]}" "$corpus"
     rm -rf "$corpus"
 done
 
