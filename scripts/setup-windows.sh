@@ -95,6 +95,11 @@ cp "$jpeg_src/jpegint.h" "$prefix/include/"
 sed -i 's/^#ifndef __RPCNDR_H__.*/#if 1/' "$prefix/include/jconfig.h"
 grep -q 'typedef unsigned char boolean;' "$prefix/include/jconfig.h" \
     || { echo "setup-windows: jconfig.h has no boolean typedef to keep"; exit 1; }
+# Debian's security patches test "#if XML_DTD == 1", which autotools' configuration header
+# satisfies and CMake's, defining XML_DTD empty, does not: give it the value.
+sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/' "$expat_src/expat/expat_config.h.cmake"
+grep -q '^#cmakedefine XML_DTD 1$' "$expat_src/expat/expat_config.h.cmake" \
+    || { echo "setup-windows: expat's configuration header has no XML_DTD line to set"; exit 1; }
 build expat "$expat_src/expat" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
     -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
 build googletest /usr/src/googletest -Dgtest_disable_pthreads=OFF
