@@ -1,5 +1,7 @@
 #include "PresetDocument.h"
 
+#include <plugin/NumberText.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>

@@ -1,5 +1,7 @@
+#include <plugin/NumberText.h>
 #include <presets/PresetDocument.h>
 #include <presets/SafeXml.h>
+#include <tests/support/ScopedGermanLocale.h>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,54 @@ TEST (PresetDocument, EveryValueTravelsThroughItsText)
             }
         }
     }
+}
+
+TEST (PresetDocument, WrittenAndReadTheSameInEveryLocale)
+{
+    SlotSettings slot;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& channel = slot.channels[static_cast<size_t> (c)];
+        for (int i = 0; i < param::count; ++i)
+            channel.values[static_cast<size_t> (i)] = std::fmod (0.185f + 0.3183f * static_cast<float> (i + 7 * c), 1.0f);
+        channel.presetName = "Drive/Lead.osp";
+        channel.irPath = "/ir/room.wav";
+    }
+    slot.channels[0].values[param::ampGain] = 0.185f;
+    slot.channels[1].values[param::outputVol] = 4503599627370496.0f; // too large for the shortcut of five decimals: formatFixed writes it
+
+    struct Outcome
+    {
+        juce::String preset, program, state;
+        std::array<std::optional<float>, param::count> presetValues;
+        std::array<std::array<std::optional<float>, param::count>, numChannels> programValues;
+    };
+    const auto outcome = [&slot]
+    {
+        Outcome o;
+        std::array<SlotSettings, numSlots> slots;
+        slots.fill (slot);
+        o.preset = writePresetDocument (slot.channels[1])->toString();
+        o.program = writeProgramDocument (slot)->toString();
+        o.state = writeStateDocument (slots, 3)->toString();
+        o.presetValues = readText (o.preset).channel.values;
+        const auto program = readProgramDocument (*parseUntrustedXml (o.program));
+        for (int c = 0; c < numChannels; ++c)
+            o.programValues[static_cast<size_t> (c)] = program->channels[static_cast<size_t> (c)].values;
+        return o;
+    };
+
+    const auto inC = outcome();
+    EXPECT_TRUE (inC.program.contains (">0.18500<"));
+    EXPECT_TRUE (inC.preset.contains (">4503599627370496.00000<"));
+    const sarvane::testing::ScopedGermanLocale german;
+    ASSERT_TRUE (german.isActive());
+    const auto inGerman = outcome();
+    EXPECT_EQ (inGerman.preset, inC.preset);
+    EXPECT_EQ (inGerman.program, inC.program);
+    EXPECT_EQ (inGerman.state, inC.state);
+    EXPECT_EQ (inGerman.presetValues, inC.presetValues);
+    EXPECT_EQ (inGerman.programValues, inC.programValues);
 }
 
 TEST (PresetDocument, FiveDecimalsRoundHalfAwayFromZeroOnTheExactValue)

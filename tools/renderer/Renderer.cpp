@@ -5,6 +5,7 @@
 
 #include <cabinet/IRLoader2.h>
 #include <cabinet/WavFile.h>
+#include <plugin/NumberText.h>
 #include <plugin/ParameterTable.h>
 #include <plugin/PluginProcessor.h>
 #include <presets/PresetFiles.h>
@@ -37,9 +38,11 @@ bool parseNumber (const juce::String& text, double& value)
     if (trimmed.isEmpty() || !trimmed.containsOnly ("0123456789.-+eE"))
         return false;
     const auto utf8 = trimmed.toStdString();
-    char* end = nullptr;
-    value = std::strtod (utf8.c_str(), &end);
-    return end != nullptr && *end == '\0' && std::isfinite (value);
+    const auto number = readNumberPrefix (utf8);
+    if (!number || number->length != utf8.size() || !std::isfinite (number->value))
+        return false;
+    value = number->value;
+    return true;
 }
 
 void drawProgress (double fraction)

@@ -1,6 +1,7 @@
 #include <Renderer.h>
 #include <plugin/ParameterTable.h>
 #include <plugin/PluginProcessor.h>
+#include <tests/support/ScopedGermanLocale.h>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,41 @@ TEST (Renderer, RefusesBadArgumentsWithAClearMessage)
     EXPECT_EQ (ok->blockSize, 17);
     EXPECT_EQ (*ok->sampleRate, 96000.0);
     EXPECT_EQ (ok->bitsPerSample, 16);
+}
+
+TEST (Renderer, SettingsAreReadTheSameInEveryLocale)
+{
+    const char* const arguments[] = {
+        "a.wav b.wav --set ampGain=0.185 --set micRatio=+0.5 --set fxDepth=1e-1 --set outputVol=.25 --set gateThr=1 --rate 44100.5",
+        "a.wav b.wav --set ampGain=0,5",
+        "a.wav b.wav --rate 44100,5",
+    };
+    const auto outcome = [&arguments]
+    {
+        juce::StringArray results;
+        for (const char* args : arguments)
+        {
+            juce::String error;
+            const auto options = parseRenderArguments (split (args), error);
+            auto result = error;
+            if (options)
+            {
+                for (const auto& [index, value] : options->sets)
+                    result << index << "=" << juce::String (value, 9) << " ";
+                result << options->sampleRate.value_or (0.0);
+            }
+            results.add (result);
+        }
+        return results;
+    };
+
+    const auto inC = outcome();
+    EXPECT_EQ (inC[0], juce::String ("11=0.185000002 41=0.500000000 20=0.100000001 42=0.250000000 4=1.000000000 44100.5"));
+    EXPECT_TRUE (inC[1].contains ("not a number from 0 to 1")) << inC[1];
+    EXPECT_TRUE (inC[2].contains ("sample rate")) << inC[2];
+    const sarvane::testing::ScopedGermanLocale german;
+    ASSERT_TRUE (german.isActive());
+    EXPECT_EQ (outcome(), inC);
 }
 
 TEST (Renderer, BadInputFilesWriteNothing)
