@@ -80,8 +80,9 @@ juce::String applySettings (TubenwerkSarvaneAudioProcessor& processor, const Ren
         if (!file.existsAsFile())
             return "state file not found: " + file.getFullPathName();
         juce::MemoryBlock bytes;
-        if (!preset::readFileStart (file, maxStateBytes + 1, bytes))
-            return "cannot read the state file " + file.getFullPathName();
+        juce::String problem;
+        if (!preset::readFileStart (file, maxStateBytes + 1, bytes, &problem))
+            return "cannot read the state file " + file.getFullPathName() + ": " + problem;
         const auto* data = bytes.getData();
         const int size = static_cast<int> (bytes.getSize());
         // A failed restore changes nothing, so the second kind can be tried after the first.
@@ -94,7 +95,11 @@ juce::String applySettings (TubenwerkSarvaneAudioProcessor& processor, const Ren
         const auto& file = *options.preset;
         if (!file.existsAsFile())
             return "preset file not found: " + file.getFullPathName();
-        const int status = processor.loadPresetFile (file);
+        juce::MemoryBlock bytes;
+        juce::String problem;
+        if (!preset::readFileStart (file, preset::maxPresetFileBytes + 1, bytes, &problem))
+            return "cannot read the preset file " + file.getFullPathName() + ": " + problem;
+        const int status = processor.loadPresetData (bytes.getData(), bytes.getSize());
         if (status == 4 && warnings != nullptr)
             warnings->add (file.getFullPathName() + " " + presetStatusText (status));
         else if (status != 1 && status != 6 && status != 4)
@@ -294,7 +299,10 @@ juce::String renderFile (const RenderOptions& options, juce::String& summary, ju
             return "input file not found: " + options.input.getFullPathName();
 
         juce::String problem;
-        auto reader = openWavReader (options.input.createInputStream(), problem);
+        auto stream = preset::openRegularFile (options.input, &problem);
+        if (stream == nullptr)
+            return "cannot read audio from " + options.input.getFullPathName() + ": " + problem;
+        auto reader = openWavReader (std::move (stream), problem);
         if (reader == nullptr)
             return "cannot read audio from " + options.input.getFullPathName() + ": " + problem;
         if (reader->lengthInSamples > static_cast<juce::int64> (std::numeric_limits<int>::max() / 4))

@@ -1,7 +1,9 @@
 #include <Renderer.h>
 #include <plugin/ParameterTable.h>
 #include <plugin/PluginProcessor.h>
+#include <tests/support/ScopedFifo.h>
 #include <tests/support/ScopedGermanLocale.h>
+#include <tests/support/TemporaryFolder.h>
 
 #include <gtest/gtest.h>
 
@@ -532,3 +534,33 @@ TEST (Renderer, PresetsAndStatesComeInAndGoOutByTheCommandLine)
     EXPECT_FALSE (preset.exists());
     dir.deleteRecursively();
 }
+
+#if !defined(_WIN32)
+TEST (Renderer, PipesAreRefusedWithoutWaiting)
+{
+    const sarvane::testing::TemporaryFolder t;
+    const sarvane::testing::ScopedFifo fifo (t.folder.getChildFile ("pipe"));
+    ASSERT_TRUE (fifo.made);
+    const auto input = t.folder.getChildFile ("in.wav");
+    writeWav (input, juce::AudioBuffer<float> (1, 100), 48000.0);
+    const auto output = t.folder.getChildFile ("out.wav");
+    const auto preset = t.folder.getChildFile ("out.osp");
+
+    const auto pipe = fifo.file.getFullPathName();
+    for (const auto& arguments : { input.getFullPathName() + " out.wav --state " + pipe, input.getFullPathName() + " out.wav --preset " + pipe, pipe + " out.wav" })
+    {
+        juce::String error;
+        auto options = parseRenderArguments (juce::StringArray::fromTokens (arguments + " --save-preset " + preset.getFullPathName(), " ", ""), error);
+        ASSERT_TRUE (options.has_value()) << error;
+        options->output = output;
+        EXPECT_TRUE (fifo.returnsWithin ([&]
+                                         {
+                                             juce::String summary;
+                                             error = renderFile (*options, summary); }))
+            << arguments;
+        EXPECT_TRUE (error.contains ("not a regular file")) << arguments << " gave: " << error;
+        EXPECT_FALSE (output.exists()) << arguments;
+        EXPECT_FALSE (preset.exists()) << arguments;
+    }
+}
+#endif
