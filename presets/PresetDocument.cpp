@@ -163,6 +163,13 @@ void readChannelElements (const juce::XmlElement& parent, std::array<ChannelRead
                              return true; });
 }
 
+/** True when the document may be read as `wanted`: it has that shape, or none that can be told. */
+bool mayBeRead (const juce::XmlElement& document, DocumentShape wanted)
+{
+    const auto shape = documentShape (document);
+    return shape == wanted || shape == DocumentShape::unknown;
+}
+
 bool valuesDiffer (int index, float current, float stored)
 {
     const auto encoding = encodingOf (index);
@@ -320,10 +327,31 @@ std::unique_ptr<juce::XmlElement> writeStateDocument (std::span<const SlotSettin
 
 //==================================================================================================
 
+DocumentShape documentShape (const juce::XmlElement& document)
+{
+    if (!isPatch (document))
+        return DocumentShape::unknown;
+    const auto* properties = firstProperties (document);
+    if (properties == nullptr)
+        return DocumentShape::unknown;
+
+    auto shape = DocumentShape::unknown;
+    forEachChildElement (*properties, [&shape] (const juce::XmlElement& element)
+                         {
+                             if (hasTag (element, "Value") || hasTag (element, "Text"))
+                                 shape = DocumentShape::preset;
+                             else if (hasTag (element, "Channel"))
+                                 shape = DocumentShape::program;
+                             else if (hasTag (element, "Preset"))
+                                 shape = DocumentShape::state;
+                             return false; });
+    return shape;
+}
+
 PresetReading readPresetDocument (const juce::XmlElement& document)
 {
     PresetReading reading;
-    if (!isPatch (document))
+    if (!isPatch (document) || !mayBeRead (document, DocumentShape::preset))
         return reading;
 
     const auto* properties = firstProperties (document);
@@ -345,7 +373,7 @@ PresetReading readPresetDocument (const juce::XmlElement& document)
 
 std::optional<SlotReading> readProgramDocument (const juce::XmlElement& document)
 {
-    if (!isPatch (document))
+    if (!isPatch (document) || !mayBeRead (document, DocumentShape::program))
         return std::nullopt;
 
     SlotReading slot;
@@ -367,7 +395,7 @@ std::optional<SlotReading> readProgramDocument (const juce::XmlElement& document
 
 std::optional<StateReading> readStateDocument (const juce::XmlElement& document)
 {
-    if (!isPatch (document))
+    if (!isPatch (document) || !mayBeRead (document, DocumentShape::state))
         return std::nullopt;
 
     StateReading state;
@@ -406,7 +434,7 @@ std::optional<StateReading> readStateDocument (const juce::XmlElement& document)
 
 bool presetDocumentDiffers (const juce::XmlElement& document, const ChannelSettings& current)
 {
-    if (!isPatch (document))
+    if (!isPatch (document) || !mayBeRead (document, DocumentShape::preset))
         return false;
     const auto* properties = firstProperties (document);
     if (properties == nullptr)

@@ -404,6 +404,66 @@ TEST (PresetDocument, StateReaderTakesTwentyFourProgramsAndFindsTheCurrentOne)
     EXPECT_FALSE (readStateDocument (*parseUntrustedXml ("<sarvaneState program=\"3\"/>")).has_value());
 }
 
+TEST (PresetDocument, EachReaderReadsItsOwnShapeAndRefusesTheOthers)
+{
+    SlotSettings slot;
+    slot.activeChannel = 1;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        slot.channels[static_cast<size_t> (c)] = defaults();
+        slot.channels[static_cast<size_t> (c)].values[param::ampGain] = 0.25f * static_cast<float> (c + 1);
+        slot.channels[static_cast<size_t> (c)].presetName = c == 0 ? "A.osp" : "B.osp";
+    }
+    std::array<SlotSettings, numSlots> slots;
+    slots.fill (slot);
+
+    struct Shape
+    {
+        DocumentShape shape;
+        std::unique_ptr<juce::XmlElement> document;
+    };
+    Shape shapes[] = {
+        { DocumentShape::preset, writePresetDocument (slot.channels[1]) },
+        { DocumentShape::program, writeProgramDocument (slot) },
+        { DocumentShape::state, writeStateDocument (slots, 2) },
+    };
+    for (const auto& [shape, document] : shapes)
+    {
+        const auto what = document->getChildElement (1)->getChildElement (0)->getTagName();
+        EXPECT_EQ (documentShape (*document), shape) << what;
+
+        const auto preset = readPresetDocument (*document);
+        EXPECT_EQ (preset.status, shape == DocumentShape::preset ? PresetReading::loaded : PresetReading::notAPreset) << what;
+        EXPECT_EQ (presetDocumentDiffers (*document, defaults()), shape == DocumentShape::preset) << what;
+
+        const auto program = readProgramDocument (*document);
+        ASSERT_EQ (program.has_value(), shape == DocumentShape::program) << what;
+        if (program)
+        {
+            EXPECT_EQ (program->activeChannel, 1);
+            EXPECT_EQ (program->channels[1].presetName, juce::String ("B.osp"));
+            EXPECT_EQ (program->channels[1].values[param::ampGain], 0.5f);
+        }
+
+        const auto state = readStateDocument (*document);
+        ASSERT_EQ (state.has_value(), shape == DocumentShape::state) << what;
+        if (state)
+        {
+            EXPECT_EQ (state->currentSlot, 2);
+            EXPECT_EQ (state->slots[2].channels[0].presetName, juce::String ("A.osp"));
+            EXPECT_EQ (state->slots[2].channels[0].values[param::ampGain], 0.25f);
+        }
+    }
+
+    // A document whose shape cannot be told is read by position, as before.
+    const auto empty = parseUntrustedXml (presetText (""));
+    EXPECT_EQ (documentShape (*empty), DocumentShape::unknown);
+    EXPECT_EQ (readPresetDocument (*empty).status, PresetReading::loaded);
+    EXPECT_TRUE (readProgramDocument (*empty).has_value());
+    EXPECT_TRUE (readStateDocument (*empty).has_value());
+    EXPECT_EQ (documentShape (*parseUntrustedXml ("<other><Properties><Value/></Properties></other>")), DocumentShape::unknown);
+}
+
 TEST (PresetDocument, ComparerFindsWhatALoadWouldChange)
 {
     auto current = defaults();

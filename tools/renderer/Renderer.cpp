@@ -8,7 +8,9 @@
 #include <plugin/NumberText.h>
 #include <plugin/ParameterTable.h>
 #include <plugin/PluginProcessor.h>
+#include <presets/PresetDocument.h>
 #include <presets/PresetFiles.h>
+#include <presets/SafeXml.h>
 
 #include <cmath>
 #include <iostream>
@@ -71,6 +73,16 @@ juce::AudioBuffer<float> resample (const juce::AudioBuffer<float>& in, double fr
     }
     return out;
 }
+/** The shape of the document in the framework's state envelope or in plain text; unknown for
+    anything else. */
+preset::DocumentShape documentShapeOf (const juce::MemoryBlock& bytes)
+{
+    auto document = parseStateEnvelope (bytes.getData(), static_cast<int> (bytes.getSize()));
+    if (document == nullptr)
+        document = parseUntrustedXml (bytes.getData(), bytes.getSize());
+    return document != nullptr ? preset::documentShape (*document) : preset::DocumentShape::unknown;
+}
+
 /** Reads a state or preset file that the user named; a clear message when it cannot be used. */
 juce::String applySettings (TubenwerkSarvaneAudioProcessor& processor, const RenderOptions& options, juce::StringArray* warnings)
 {
@@ -85,9 +97,14 @@ juce::String applySettings (TubenwerkSarvaneAudioProcessor& processor, const Ren
             return "cannot read the state file " + file.getFullPathName() + ": " + problem;
         const auto* data = bytes.getData();
         const int size = static_cast<int> (bytes.getSize());
-        // A failed restore changes nothing, so the second kind can be tried after the first.
+        // Each reader refuses the other's documents and a failed restore changes nothing, so a full
+        // state and a current program's state are each read by their own reader.
         if (bytes.getSize() > maxStateBytes || (!processor.restoreState (data, size) && !processor.restoreCurrentProgramState (data, size)))
+        {
+            if (documentShapeOf (bytes) == preset::DocumentShape::preset)
+                return "cannot use " + file.getFullPathName() + " as a state: it is a preset document; give it with --preset";
             return "cannot use " + file.getFullPathName() + " as a state: it is neither a state that the plug-in writes (full or current program) nor an old binary state block of 11432 or 476 bytes";
+        }
     }
 
     if (options.preset)
@@ -103,7 +120,11 @@ juce::String applySettings (TubenwerkSarvaneAudioProcessor& processor, const Ren
         if (status == 4 && warnings != nullptr)
             warnings->add (file.getFullPathName() + " " + presetStatusText (status));
         else if (status != 1 && status != 6 && status != 4)
+        {
+            if (const auto shape = documentShapeOf (bytes); shape == preset::DocumentShape::program || shape == preset::DocumentShape::state)
+                return "cannot load " + file.getFullPathName() + ": it is a host state (" + (shape == preset::DocumentShape::state ? "full" : "current program") + "), not a preset; give it with --state";
             return "cannot load " + file.getFullPathName() + ": " + presetStatusText (status);
+        }
     }
 
     for (const auto& [index, value] : options.sets)

@@ -461,6 +461,9 @@ TEST (Renderer, PresetsAndStatesComeInAndGoOutByTheCommandLine)
     juce::MemoryBlock state;
     check.getStateInformation (state);
     ASSERT_TRUE (dir.getChildFile ("host.state").replaceWithData (state.getData(), state.getSize()));
+    juce::MemoryBlock programState;
+    check.getCurrentProgramStateInformation (programState);
+    ASSERT_TRUE (dir.getChildFile ("program.state").replaceWithData (programState.getData(), programState.getSize()));
 
     // The same sound by --set, by --preset and by --state: the renders are identical.
     const auto byHand = dir.getChildFile ("by-hand.wav");
@@ -478,10 +481,16 @@ TEST (Renderer, PresetsAndStatesComeInAndGoOutByTheCommandLine)
     fromState.input = input;
     fromState.output = byState;
     ASSERT_EQ (run (fromState), "");
+    // The current program's state alone is read by its own reader.
+    const auto byProgram = dir.getChildFile ("by-program.wav");
+    auto fromProgram = options ("in.wav out.wav --bits 32 --state " + path ("program.state") + " --save-preset " + path ("from-program.osp"));
+    fromProgram.input = input;
+    fromProgram.output = byProgram;
+    ASSERT_EQ (run (fromProgram), "");
 
     double rate = 0.0;
     const auto reference = readWav (byHand, rate);
-    for (const auto& file : { byPreset, byState })
+    for (const auto& file : { byPreset, byState, byProgram })
     {
         const auto other = readWav (file, rate);
         ASSERT_EQ (other.getNumSamples(), reference.getNumSamples());
@@ -490,6 +499,7 @@ TEST (Renderer, PresetsAndStatesComeInAndGoOutByTheCommandLine)
                 ASSERT_EQ (other.getSample (ch, i), reference.getSample (ch, i)) << file.getFileName() << " " << ch << " " << i;
     }
     EXPECT_EQ (dir.getChildFile ("again.osp").loadFileAsString(), dir.getChildFile ("made.osp").loadFileAsString());
+    EXPECT_EQ (dir.getChildFile ("from-program.osp").loadFileAsString(), dir.getChildFile ("made.osp").loadFileAsString());
 
     // What cannot be read is named, and nothing is written: neither the audio nor the preset.
     ASSERT_TRUE (dir.getChildFile ("text.osp").replaceWithText ("not a preset at all"));
@@ -506,6 +516,9 @@ TEST (Renderer, PresetsAndStatesComeInAndGoOutByTheCommandLine)
         { "--preset " + path ("missing.osp"), "preset file not found" },
         { "--state " + path ("half.state"), "as a state" },
         { "--state " + path ("text.osp"), "as a state" },
+        { "--state " + path ("made.osp"), "it is a preset document; give it with --preset" },
+        { "--preset " + path ("host.state"), "it is a host state (full), not a preset; give it with --state" },
+        { "--preset " + path ("program.state"), "it is a host state (current program), not a preset; give it with --state" },
     };
     const auto output = dir.getChildFile ("refused.wav");
     const auto preset = dir.getChildFile ("refused.osp");
