@@ -190,31 +190,111 @@ bool readFileStart (const juce::File& file, std::size_t maxBytes, juce::MemoryBl
     return true;
 }
 
+namespace
+{
+/** The file a save writes: a symbolic link's target (followed through chains of links), so that
+    the link stays a link; any other file as it is. */
+juce::File savedFile (const juce::File& file)
+{
+    auto target = file;
+    for (int hops = 0; hops < 40 && target.isSymbolicLink(); ++hops)
+        target = target.getLinkedTarget();
+    return target;
+}
+
+#if !JUCE_WINDOWS
+/** A new file beside `target` named after it with ".part" (so a left-over from a crash never shows
+    up in the preset menus, which list "*.osp"), open for writing; never one that exists. */
+int createPartFile (const juce::File& target, juce::File& part)
+{
+    for (int n = 0; n < 100; ++n)
+    {
+        part = target.getSiblingFile (target.getFileName() + (n == 0 ? juce::String() : "-" + juce::String (n)) + ".part");
+        // The permissions a new file gets elsewhere in the framework, less the umask.
+        const int descriptor = ::open (part.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (descriptor >= 0 || errno != EEXIST)
+            return descriptor;
+    }
+    return -1;
+}
+
+bool writeAll (int descriptor, const char* data, std::size_t size)
+{
+    while (size > 0)
+    {
+        const auto n = ::write (descriptor, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t> (n);
+    }
+    return true;
+}
+
+/** Makes a rename in `folder` durable. Best effort: some file systems cannot sync a folder. */
+void syncFolder (const juce::File& folder)
+{
+    const int descriptor = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    ::fsync (descriptor);
+    ::close (descriptor);
+}
+#endif
+} // namespace
+
 bool writeDocumentFile (const juce::XmlElement& document, const juce::File& file)
 {
-    if (file.isDirectory())
+    const auto target = savedFile (file);
+    if (target.isDirectory())
         return false;
-    const auto folder = file.getParentDirectory();
+    const auto folder = target.getParentDirectory();
     if (!folder.isDirectory() && !folder.createDirectory().wasOk())
         return false;
 
     const auto text = document.toString(); // declares UTF-8, no document type
     const auto size = text.getNumBytesAsUTF8();
 
+#if JUCE_WINDOWS
     // Not "*.osp": a left-over from a crash never shows up in the preset menus.
-    const juce::TemporaryFile temporary (file, folder.getNonexistentChildFile (file.getFileName() + ".part", {}, false));
+    const juce::TemporaryFile temporary (target, folder.getNonexistentChildFile (target.getFileName() + ".part", {}, false));
     {
         juce::FileOutputStream out (temporary.getFile());
         if (!out.openedOk())
             return false;
         const bool written = out.write (text.toRawUTF8(), size);
-        out.flush(); // reaches the disk (fsync) before the rename below
+        out.flush(); // reaches the disk before the file is replaced
         if (!written || out.getStatus().failed() || out.getPosition() != static_cast<juce::int64> (size))
             return false;
     }
     if (temporary.getFile().getSize() != static_cast<juce::int64> (size))
         return false;
     return temporary.overwriteTargetFileWithTemporary();
+#else
+    // The new text goes to a file of its own, which replaces the old one in a single rename once it
+    // is complete and on the disk: whatever fails, the old file stays as it was.
+    struct stat old = {};
+    const bool replacing = ::stat (target.getFullPathName().toRawUTF8(), &old) == 0;
+    juce::File part;
+    const int descriptor = createPartFile (target, part);
+    if (descriptor < 0)
+        return false;
+    bool done = writeAll (descriptor, text.toRawUTF8(), size);
+    if (done && replacing)
+        done = ::fchmod (descriptor, old.st_mode & 0777) == 0; // the old file's permissions
+    done = done && ::fsync (descriptor) == 0;
+    done = ::close (descriptor) == 0 && done;
+    done = done && ::rename (part.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+    if (!done)
+    {
+        ::unlink (part.getFullPathName().toRawUTF8());
+        return false;
+    }
+    syncFolder (folder);
+    return true;
+#endif
 }
 
 } // namespace sarvane::preset

@@ -35,7 +35,11 @@ bool readFileStart (const juce::File& file, std::size_t maxBytes, juce::MemoryBl
 /** Writes `document` as XML text with a UTF-8 declaration and no document type. The user's existing
     file is never lost: the text goes to a new file beside it, which replaces the old one only
     once it is completely written and flushed. The folder is created when missing. False, with the
-    old file as it was and no new file left behind, when anything fails. */
+    old file as it was and no new file left behind, when anything fails.
+
+    Saved through a symbolic link, the link's target is written and the link stays. On POSIX
+    systems the new file takes the old one's permissions, it replaces the old one in a single
+    rename, and the folder is synced after it. */
 bool writeDocumentFile (const juce::XmlElement& document, const juce::File& file);
 
 } // namespace sarvane::preset
