@@ -30,7 +30,7 @@ public:
                 return;
             }
         }
-        ADD_FAILURE() << "the German locale de_DE.UTF-8 is missing: scripts/setup.sh generates it";
+        ADD_FAILURE() << "no German locale (de_DE.UTF-8, German_Germany.1252, de-DE or German) is installed: on Linux, scripts/setup.sh generates de_DE.UTF-8";
     }
 
     ~ScopedGermanLocale() { std::setlocale (LC_ALL, previous.c_str()); }
