@@ -42,17 +42,13 @@ public:
         bool late = false;
         std::thread watchdog ([&]
                               {
+                                  const auto isFinished = [&finished] { return finished; };
                                   std::unique_lock lock (mutex);
-                                  if (finishedChanged.wait_for (lock, bound, [&] { return finished; }))
+                                  if (finishedChanged.wait_for (lock, bound, isFinished))
                                       return;
                                   late = true;
-                                  while (!finished)
-                                  {
-                                      lock.unlock();
-                                      release();
-                                      std::this_thread::sleep_for (std::chrono::milliseconds (10));
-                                      lock.lock();
-                                  } });
+                                  while (!finishedChanged.wait_for (lock, std::chrono::milliseconds (10), isFinished))
+                                      release(); });
         call();
         {
             const std::lock_guard lock (mutex);
