@@ -1,10 +1,11 @@
 #include "ParameterTable.h"
 
+#include "NumberText.h"
+
 #include <effects/Tremolo.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace sarvane
@@ -303,12 +304,10 @@ std::optional<double> firstNumber (std::string_view text)
     const auto start = text.find_first_of ("-+.0123456789");
     if (start == std::string_view::npos)
         return std::nullopt;
-    const std::string digits (text.substr (start));
-    char* end = nullptr;
-    const double value = std::strtod (digits.c_str(), &end);
-    if (end == digits.c_str() || !std::isfinite (value))
+    const auto number = readNumberPrefix (text.substr (start));
+    if (!number || !std::isfinite (number->value))
         return std::nullopt;
-    return value;
+    return number->value;
 }
 
 /** The number after `label` ("Edge:" in "Cap: 44%, Edge: 56%"), else the text's first number. */
@@ -378,61 +377,4 @@ std::optional<float> valueFromText (int index, std::string_view text, float fxSy
 }
 
 } // namespace param
-
-std::string formatFixed (double x, int decimals)
-{
-    if (std::isnan (x))
-        return "nan";
-    if (std::isinf (x))
-        return x > 0 ? "inf" : "-inf";
-
-    decimals = std::clamp (decimals, 0, 20);
-
-    // glibc prints the exact decimal expansion of a double when asked for enough digits (a double
-    // has at most 1074 fractional digits), so the first dropped digit decides the rounding: 5 or
-    // more is at least half an ulp of the result, and ties go away from zero.
-    static constexpr int exactDigits = 1100;
-    char buffer[1500];
-    const int length = std::snprintf (buffer, sizeof (buffer), "%.*f", exactDigits, x);
-    if (length <= 0 || length >= static_cast<int> (sizeof (buffer)))
-        return "nan";
-
-    std::string digits (buffer, static_cast<size_t> (length));
-    const bool negative = digits.front() == '-';
-    if (negative)
-        digits.erase (0, 1);
-
-    const size_t point = digits.find ('.');
-    const char firstDropped = digits[point + 1 + static_cast<size_t> (decimals)];
-    std::string kept = digits.substr (0, decimals > 0 ? point + 1 + static_cast<size_t> (decimals) : point);
-
-    if (firstDropped >= '5')
-    {
-        int i = static_cast<int> (kept.size()) - 1;
-        for (; i >= 0; --i)
-        {
-            if (kept[static_cast<size_t> (i)] == '.')
-                continue;
-            if (kept[static_cast<size_t> (i)] == '9')
-            {
-                kept[static_cast<size_t> (i)] = '0';
-                continue;
-            }
-            ++kept[static_cast<size_t> (i)];
-            break;
-        }
-        if (i < 0)
-            kept.insert (kept.begin(), '1');
-    }
-
-    return negative ? "-" + kept : kept;
-}
-
-std::string formatShort (double x)
-{
-    char buffer[64];
-    std::snprintf (buffer, sizeof (buffer), "%.6g", x);
-    return buffer;
-}
-
 } // namespace sarvane

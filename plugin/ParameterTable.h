@@ -122,12 +122,4 @@ std::string_view cabinetName (int choiceIndex) noexcept;
 /** Microphone model name for a decoded choice (anything above 2 is the last model). */
 std::string_view microphoneName (int choiceIndex) noexcept;
 } // namespace param
-
-/** `x` with exactly `decimals` digits after the point, rounding half away from zero on the exact
-    binary value (0.015625 with five decimals gives "0.01563"). */
-std::string formatFixed (double x, int decimals);
-
-/** `x` with up to six significant digits and no trailing zeros. */
-std::string formatShort (double x);
-
 } // namespace sarvane

@@ -1,5 +1,7 @@
 #include "PresetDocument.h"
 
+#include <plugin/NumberText.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -171,6 +173,13 @@ void readChannelElements (const juce::XmlElement& parent, std::array<ChannelRead
                              return true; });
 }
 
+/** True when the document may be read as `wanted`: it has that shape, or none that can be told. */
+bool mayBeRead (const juce::XmlElement& document, DocumentShape wanted)
+{
+    const auto shape = documentShape (document);
+    return shape == wanted || shape == DocumentShape::unknown;
+}
+
 bool valuesDiffer (int index, float current, float stored)
 {
     const auto encoding = encodingOf (index);
@@ -328,10 +337,31 @@ std::unique_ptr<juce::XmlElement> writeStateDocument (std::span<const SlotSettin
 
 //==================================================================================================
 
+DocumentShape documentShape (const juce::XmlElement& document)
+{
+    if (!isPatch (document))
+        return DocumentShape::unknown;
+    const auto* properties = firstProperties (document);
+    if (properties == nullptr)
+        return DocumentShape::unknown;
+
+    auto shape = DocumentShape::unknown;
+    forEachChildElement (*properties, [&shape] (const juce::XmlElement& element)
+                         {
+                             if (hasTag (element, "Value") || hasTag (element, "Text"))
+                                 shape = DocumentShape::preset;
+                             else if (hasTag (element, "Channel"))
+                                 shape = DocumentShape::program;
+                             else if (hasTag (element, "Preset"))
+                                 shape = DocumentShape::state;
+                             return false; });
+    return shape;
+}
+
 PresetReading readPresetDocument (const juce::XmlElement& document)
 {
     PresetReading reading;
-    if (!isPatch (document))
+    if (!isPatch (document) || !mayBeRead (document, DocumentShape::preset))
         return reading;
 
     const auto* properties = firstProperties (document);
@@ -352,7 +382,7 @@ PresetReading readPresetDocument (const juce::XmlElement& document)
 
 std::optional<SlotReading> readProgramDocument (const juce::XmlElement& document)
 {
-    if (!isPatch (document))
+    if (!isPatch (document) || !mayBeRead (document, DocumentShape::program))
         return std::nullopt;
 
     SlotReading slot;
@@ -374,7 +404,7 @@ std::optional<SlotReading> readProgramDocument (const juce::XmlElement& document
 
 std::optional<StateReading> readStateDocument (const juce::XmlElement& document)
 {
-    if (!isPatch (document))
+    if (!isPatch (document) || !mayBeRead (document, DocumentShape::state))
         return std::nullopt;
 
     StateReading state;
@@ -413,7 +443,7 @@ std::optional<StateReading> readStateDocument (const juce::XmlElement& document)
 
 bool presetDocumentDiffers (const juce::XmlElement& document, const ChannelSettings& current)
 {
-    if (!isPatch (document))
+    if (!isPatch (document) || !mayBeRead (document, DocumentShape::preset))
         return false;
     const auto* properties = firstProperties (document);
     if (properties == nullptr)

@@ -102,23 +102,41 @@ std::unique_ptr<juce::XmlElement> writeStateDocument (std::span<const SlotSettin
 // The readers. Documents come from outside: whatever they hold, a reader reads at most 24 programs
 // of two channels each (further elements are ignored), values that are not finite are left out,
 // others are clamped to 0 … 1, and impulse-response paths of irPathCapacity bytes or more are
-// refused (the channel is then left without one).
+// refused (the channel is then left without one). Each reader refuses a document of another
+// shape: read by position, one shape's elements would pass for another's (a program document read
+// as a state gives programs named "boolean" and "number" and no values).
 
-/** Reads a preset document: statuses 0, 1, 2, 4 of PresetReading. */
+/** Which writer's shape a document has, told by the first element inside its first "Properties"
+    element: a setting ("Value", "Text") for a preset, "Channel" for a program, "Preset" for a
+    state. Unknown for any other document (none of ours, or one whose "Properties" element holds
+    nothing or other elements); the readers read such a document by position. */
+enum class DocumentShape
+{
+    unknown,
+    preset,
+    program,
+    state
+};
+
+DocumentShape documentShape (const juce::XmlElement& document);
+
+/** Reads a preset document: statuses 0, 1, 2, 4 of PresetReading (0 for a program or state
+    document). */
 PresetReading readPresetDocument (const juce::XmlElement& document);
 
-/** Reads a program document; nothing (no setting may change) when its root is not "ostrelPatch"
-    or it has no "Properties" element. */
+/** Reads a program document; nothing (no setting may change) when its root is not "ostrelPatch",
+    it has no "Properties" element, or it is a preset or state document. */
 std::optional<SlotReading> readProgramDocument (const juce::XmlElement& document);
 
-/** Reads a state document; nothing (no setting may change) when its root is not "ostrelPatch" or
-    it has no "Properties" element. */
+/** Reads a state document; nothing (no setting may change) when its root is not "ostrelPatch", it
+    has no "Properties" element, or it is a preset or program document. */
 std::optional<StateReading> readStateDocument (const juce::XmlElement& document);
 
 /** True when loading the preset document would change the channel beyond the format's precision:
     a switch or a choice that differs, a number that differs by 0.00001 or more, another
     impulse-response path. The settings are those a load reads (the first "Properties" element);
-    a document that is not an "ostrelPatch" document differs in nothing. */
+    a document that is not an "ostrelPatch" document, or is a program or state document, differs
+    in nothing. */
 bool presetDocumentDiffers (const juce::XmlElement& document, const ChannelSettings& current);
 
 //==================================================================================================

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <memory>
 
 /** Where preset files live and how they are read and written. Message thread. */
 namespace sarvane::preset
@@ -19,14 +20,26 @@ juce::File userPresetFolder();
     "Drive/Lead.osp") inside the user preset folder. */
 juce::File presetFileForName (const juce::String& name);
 
-/** The first `maxBytes` bytes of a file (all of it when it is shorter). False when the file cannot
-    be opened or read. */
-bool readFileStart (const juce::File& file, std::size_t maxBytes, juce::MemoryBlock& bytes);
+/** Opens a file that the user named or that lies in the user's folders for reading, only when it
+    is a regular file (or a link to one). A folder, pipe, device or socket is refused without
+    waiting: the file is opened without blocking and checked again on the opened descriptor, so a
+    pipe put in its place after the first check cannot block the caller either (Windows: checked
+    before opening). Null when refused or not opened; `problem`, when given, then says why. */
+std::unique_ptr<juce::InputStream> openRegularFile (const juce::File& file, juce::String* problem = nullptr);
+
+/** The first `maxBytes` bytes of a regular file (all of it when it is shorter), opened by
+    openRegularFile. False when the file is refused or cannot be read; `problem`, when given, then
+    says why. */
+bool readFileStart (const juce::File& file, std::size_t maxBytes, juce::MemoryBlock& bytes, juce::String* problem = nullptr);
 
 /** Writes `document` as XML text with a UTF-8 declaration and no document type. The user's existing
     file is never lost: the text goes to a new file beside it, which replaces the old one only
     once it is completely written and flushed. The folder is created when missing. False, with the
-    old file as it was and no new file left behind, when anything fails. */
+    old file as it was and no new file left behind, when anything fails.
+
+    Saved through a symbolic link, the link's target is written and the link stays. On POSIX
+    systems the new file takes the old one's permissions, it replaces the old one in a single
+    rename, and the folder is synced after it. */
 bool writeDocumentFile (const juce::XmlElement& document, const juce::File& file);
 
 } // namespace sarvane::preset

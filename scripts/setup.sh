@@ -15,6 +15,7 @@ packages=(
     lld                           # links the instrumented builds (GNU ld takes minutes per program there)
     clang-format                  # the formatting check
     clang-tidy-14                 # the lint check (run-clang-tidy-14 runs it in parallel)
+    locales                       # the tests compare texts and documents under a German locale with the C locale's
 )
 
 # The third-party plug-in validators the test script runs when ../shared/validators exists: the
@@ -26,6 +27,11 @@ if [[ -d "$(dirname "$0")/../../shared/validators" ]]; then
     )
 fi
 
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then
+    sudo_cmd=(sudo)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -35,13 +41,21 @@ done
 
 if ((${#missing[@]} == 0)); then
     echo "setup: all packages present"
-    exit 0
+else
+    echo "setup: installing ${missing[*]}"
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-echo "setup: installing ${missing[*]}"
-sudo_cmd=()
-if [[ $(id -u) -ne 0 ]]; then
-    sudo_cmd=(sudo)
+# de_DE.UTF-8 writes numbers with a decimal comma: the tests set it to show that parameter texts,
+# documents and the renderer's arguments do not follow the locale. Enabled in /etc/locale.gen, so
+# that a later locale-gen keeps it.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+    echo "setup: generating the locale de_DE.UTF-8"
+    if grep -q '^# *de_DE\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+        "${sudo_cmd[@]}" sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    elif ! grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+        echo "de_DE.UTF-8 UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+    fi
+    "${sudo_cmd[@]}" locale-gen
 fi
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

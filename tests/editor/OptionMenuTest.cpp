@@ -4,6 +4,7 @@
 #include <editor/OstrelIrMenu.h>
 #include <editor/OstrelSarvanePresetMenu.h>
 #include <plugin/PluginProcessor.h>
+#include <tests/support/ScopedFifo.h>
 #include <tests/support/TemporaryFolder.h>
 
 #include <gtest/gtest.h>
@@ -285,6 +286,30 @@ TEST (OstrelSarvanePresetMenuTest, CheckModifiedComparesTheFileWithTheActiveChan
     menu->checkModified (processor);
     EXPECT_EQ (menu->getText(), "Mine");
 }
+
+#if !defined(_WIN32)
+TEST (OstrelSarvanePresetMenuTest, APipeNamedLikeAPresetIsRefusedWithoutWaiting)
+{
+    // A preset pack unpacked from an archive can bring one; opening it would wait for a writer.
+    TemporaryFolder t;
+    makePresetFolder (t);
+    const sarvane::testing::ScopedFifo fifo (t.folder.getChildFile ("Drive/Pipe.osp"));
+    ASSERT_TRUE (fifo.made);
+    auto menu = presetMenuOn (t);
+    TubenwerkSarvaneAudioProcessor processor;
+    const auto before = processor.programs().channelSettings (0, 0).values;
+
+    int status = -1;
+    EXPECT_TRUE (fifo.returnsWithin ([&]
+                                     {
+                                         menu->setCurrentName ("Drive/Pipe.osp");
+                                         menu->checkModified (processor);
+                                         status = menu->loadPreset (processor, "Drive/Pipe.osp"); }));
+    EXPECT_EQ (menu->getText(), "Pipe") << "listed, and not marked: it holds no preset that differs";
+    EXPECT_EQ (status, 0) << "not a preset";
+    EXPECT_EQ (processor.programs().channelSettings (0, 0).values, before);
+}
+#endif
 
 TEST (OstrelIrMenuTest, ShowsThePlaceholderTheFileOrItsNameGreyed)
 {

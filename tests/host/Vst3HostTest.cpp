@@ -1,4 +1,5 @@
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <tests/support/ScopedGermanLocale.h>
 
 #include <HostileXml.h>
 
@@ -164,6 +165,38 @@ TEST (Vst3Host, ParametersNamesDefaultsAndTexts)
                            { 19, 0.5f, "5.00" } };
     for (const auto& c : cases)
         EXPECT_EQ (params[c.index]->getText (c.v, 100), c.text) << identifiers[c.index];
+}
+
+TEST (Vst3Host, TextsAndTypedTextDoNotFollowTheLocale)
+{
+    // Hosts with a window set their user's locale; a German one writes numbers with a comma.
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    const auto& params = plugin->getParameters();
+    const float values[] = { 0.0f, 0.185f, 1.0f / 3.0f, 0.5f, 1.0f };
+    const auto outcome = [&]
+    {
+        juce::StringArray results;
+        for (int i = 0; i < 45; ++i)
+        {
+            for (const float v : values)
+                results.add (params[i]->getText (v, 100));
+            results.add (juce::String (params[i]->getValueForText ("1.85"), 9));
+        }
+        return results;
+    };
+
+    const auto inC = outcome();
+    const sarvane::testing::ScopedGermanLocale german;
+    ASSERT_TRUE (german.isActive());
+    const auto inGerman = outcome();
+    ASSERT_EQ (inGerman.size(), inC.size());
+    for (int k = 0; k < inC.size(); ++k)
+        EXPECT_EQ (inGerman[k], inC[k]) << identifiers[k / 6];
+    EXPECT_EQ (params[11]->getText (0.185f, 100), "1.85");
+    EXPECT_EQ (params[5]->getText (1.0f, 100), "100.00");
+    EXPECT_EQ (params[41]->getText (0.0f, 100), "A: 100.00%, B: 0.00%");
+    EXPECT_FLOAT_EQ (params[11]->getValueForText ("1.85"), 0.185f);
 }
 
 TEST (Vst3Host, ProcessesAtHostRatesAndBlockSizes)

@@ -1,4 +1,6 @@
+#include <plugin/NumberText.h>
 #include <plugin/ParameterTable.h>
+#include <tests/support/ScopedGermanLocale.h>
 
 #include <gtest/gtest.h>
 
@@ -6,6 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 using namespace sarvane;
 
@@ -230,4 +235,51 @@ TEST (ParameterTable, TypedTextReadsBack)
     const std::pair<int, const char*> unreadable[] = { { param::ampGain, "loud" }, { param::bypass, "Maybe" }, { param::ampType, "D" }, { 45, "1" } };
     for (const auto& [index, typed] : unreadable)
         EXPECT_FALSE (param::valueFromText (index, typed, 0.0f).has_value()) << typed;
+}
+
+TEST (ParameterTable, TextsAndTypedTextAreTheSameInEveryLocale)
+{
+    const float values[] = { 0.0f, 1e-7f, 0.185f, 0.25f, 1.0f / 3.0f, 0.5f, 0.675f, 0.79167f, 0.999f, 1.0f };
+    const char* const typed[] = { "1.85", "+2.5", "-12.5", "1e1", " 3.25 ", "1,5", "A: 10.5%, B: 89.5%", "Edge: 30.5%", "R: 12.5%" };
+
+    struct Outcome
+    {
+        std::vector<std::string> texts;
+        std::vector<std::optional<float>> readings;
+    };
+    const auto outcome = [&]
+    {
+        Outcome o;
+        for (int i = 0; i < param::count; ++i)
+        {
+            for (const float sync : { 0.0f, 1.0f })
+                for (const float v : values)
+                {
+                    o.texts.push_back (param::displayText (i, v, sync));
+                    o.readings.push_back (param::valueFromText (i, o.texts.back(), sync));
+                }
+            for (const char* text : typed)
+                o.readings.push_back (param::valueFromText (i, text, 0.0f));
+        }
+        return o;
+    };
+
+    const auto inC = outcome();
+    const sarvane::testing::ScopedGermanLocale german;
+    ASSERT_TRUE (german.isActive());
+    const auto inGerman = outcome();
+    ASSERT_EQ (inGerman.texts.size(), inC.texts.size());
+    ASSERT_EQ (inGerman.readings.size(), inC.readings.size());
+    for (size_t k = 0; k < inC.texts.size(); ++k)
+        EXPECT_EQ (inGerman.texts[k], inC.texts[k]) << k;
+    for (size_t k = 0; k < inC.readings.size(); ++k)
+        EXPECT_EQ (inGerman.readings[k], inC.readings[k]) << k;
+
+    // The texts a host showed under a German locale.
+    EXPECT_EQ (param::displayText (param::ampGain, 0.185f, 0.0f), "1.85");
+    EXPECT_EQ (param::displayText (param::ampGain, 0.5f, 0.0f), "5.00");
+    EXPECT_EQ (param::displayText (param::ampGain, 1.0f, 0.0f), "10.00");
+    EXPECT_EQ (param::displayText (param::gateAtt, 1.0f, 0.0f), "100.00");
+    EXPECT_EQ (param::displayText (param::micRatio, 0.0f, 0.0f), "A: 100.00%, B: 0.00%");
+    EXPECT_EQ (param::valueFromText (param::ampGain, "1.85", 0.0f), 0.185f);
 }

@@ -158,6 +158,34 @@ TEST (ProcessorState, CurrentProgramStateCarriesBothChannelsIntoTheCurrentProgra
     EXPECT_EQ (b.programs().slotSettings (8).channels[1].values, Processor().programs().slotSettings (8).channels[1].values);
 }
 
+TEST (ProcessorState, EachRestoreRefusesTheOtherKindOfDocument)
+{
+    Processor a;
+    fillAllPrograms (a);
+    a.setCurrentProgram (4);
+    const auto full = stateOf (a);
+    juce::MemoryBlock program;
+    a.getCurrentProgramStateInformation (program);
+    juce::MemoryBlock preset;
+    juce::AudioProcessor::copyXmlToBinary (*a.writePresetDocument(), preset);
+    const auto programText = a.writeProgramDocument()->toString();
+    const auto stateText = a.writeStateDocument()->toString();
+
+    Processor b;
+    b.setCurrentProgram (7);
+    const auto before = stateOf (b);
+    const auto size = [] (const juce::MemoryBlock& block)
+    { return static_cast<int> (block.getSize()); };
+    EXPECT_FALSE (b.restoreState (program.getData(), size (program)));
+    EXPECT_FALSE (b.restoreState (preset.getData(), size (preset)));
+    EXPECT_FALSE (b.restoreCurrentProgramState (full.getData(), size (full)));
+    EXPECT_FALSE (b.restoreCurrentProgramState (preset.getData(), size (preset)));
+    EXPECT_EQ (b.loadPresetData (programText.toRawUTF8(), programText.getNumBytesAsUTF8()), 0);
+    EXPECT_EQ (b.loadPresetData (stateText.toRawUTF8(), stateText.getNumBytesAsUTF8()), 0);
+    EXPECT_EQ (stateOf (b), before);
+    EXPECT_EQ (b.getCurrentProgram(), 7);
+}
+
 TEST (ProcessorState, ProgramsAndChannelsSwitchAndComeBack)
 {
     Processor p;

@@ -1,5 +1,7 @@
+#include <plugin/NumberText.h>
 #include <presets/PresetDocument.h>
 #include <presets/SafeXml.h>
+#include <tests/support/ScopedGermanLocale.h>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,54 @@ TEST (PresetDocument, EveryValueTravelsThroughItsText)
             }
         }
     }
+}
+
+TEST (PresetDocument, WrittenAndReadTheSameInEveryLocale)
+{
+    SlotSettings slot;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto& channel = slot.channels[static_cast<size_t> (c)];
+        for (int i = 0; i < param::count; ++i)
+            channel.values[static_cast<size_t> (i)] = std::fmod (0.185f + 0.3183f * static_cast<float> (i + 7 * c), 1.0f);
+        channel.presetName = "Drive/Lead.osp";
+        channel.irPath = "/ir/room.wav";
+    }
+    slot.channels[0].values[param::ampGain] = 0.185f;
+    slot.channels[1].values[param::outputVol] = 4503599627370496.0f; // too large for the shortcut of five decimals: formatFixed writes it
+
+    struct Outcome
+    {
+        juce::String preset, program, state;
+        std::array<std::optional<float>, param::count> presetValues;
+        std::array<std::array<std::optional<float>, param::count>, numChannels> programValues;
+    };
+    const auto outcome = [&slot]
+    {
+        Outcome o;
+        std::array<SlotSettings, numSlots> slots;
+        slots.fill (slot);
+        o.preset = writePresetDocument (slot.channels[1])->toString();
+        o.program = writeProgramDocument (slot)->toString();
+        o.state = writeStateDocument (slots, 3)->toString();
+        o.presetValues = readText (o.preset).channel.values;
+        const auto program = readProgramDocument (*parseUntrustedXml (o.program));
+        for (int c = 0; c < numChannels; ++c)
+            o.programValues[static_cast<size_t> (c)] = program->channels[static_cast<size_t> (c)].values;
+        return o;
+    };
+
+    const auto inC = outcome();
+    EXPECT_TRUE (inC.program.contains (">0.18500<"));
+    EXPECT_TRUE (inC.preset.contains (">4503599627370496.00000<"));
+    const sarvane::testing::ScopedGermanLocale german;
+    ASSERT_TRUE (german.isActive());
+    const auto inGerman = outcome();
+    EXPECT_EQ (inGerman.preset, inC.preset);
+    EXPECT_EQ (inGerman.program, inC.program);
+    EXPECT_EQ (inGerman.state, inC.state);
+    EXPECT_EQ (inGerman.presetValues, inC.presetValues);
+    EXPECT_EQ (inGerman.programValues, inC.programValues);
 }
 
 TEST (PresetDocument, FiveDecimalsRoundHalfAwayFromZeroOnTheExactValue)
@@ -356,6 +406,66 @@ TEST (PresetDocument, StateReaderTakesTwentyFourProgramsAndFindsTheCurrentOne)
     EXPECT_FALSE (readStateDocument (*parseUntrustedXml ("<ostrelPatch><DeviceName>x</DeviceName></ostrelPatch>")).has_value());
     EXPECT_FALSE (readProgramDocument (*parseUntrustedXml ("<ostrelPatch><DeviceName>x</DeviceName></ostrelPatch>")).has_value());
     EXPECT_FALSE (readStateDocument (*parseUntrustedXml ("<sarvaneState program=\"3\"/>")).has_value());
+}
+
+TEST (PresetDocument, EachReaderReadsItsOwnShapeAndRefusesTheOthers)
+{
+    SlotSettings slot;
+    slot.activeChannel = 1;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        slot.channels[static_cast<size_t> (c)] = defaults();
+        slot.channels[static_cast<size_t> (c)].values[param::ampGain] = 0.25f * static_cast<float> (c + 1);
+        slot.channels[static_cast<size_t> (c)].presetName = c == 0 ? "A.osp" : "B.osp";
+    }
+    std::array<SlotSettings, numSlots> slots;
+    slots.fill (slot);
+
+    struct Shape
+    {
+        DocumentShape shape;
+        std::unique_ptr<juce::XmlElement> document;
+    };
+    Shape shapes[] = {
+        { DocumentShape::preset, writePresetDocument (slot.channels[1]) },
+        { DocumentShape::program, writeProgramDocument (slot) },
+        { DocumentShape::state, writeStateDocument (slots, 2) },
+    };
+    for (const auto& [shape, document] : shapes)
+    {
+        const auto what = document->getChildElement (1)->getChildElement (0)->getTagName();
+        EXPECT_EQ (documentShape (*document), shape) << what;
+
+        const auto preset = readPresetDocument (*document);
+        EXPECT_EQ (preset.status, shape == DocumentShape::preset ? PresetReading::loaded : PresetReading::notAPreset) << what;
+        EXPECT_EQ (presetDocumentDiffers (*document, defaults()), shape == DocumentShape::preset) << what;
+
+        const auto program = readProgramDocument (*document);
+        ASSERT_EQ (program.has_value(), shape == DocumentShape::program) << what;
+        if (program)
+        {
+            EXPECT_EQ (program->activeChannel, 1);
+            EXPECT_EQ (program->channels[1].presetName, juce::String ("B.osp"));
+            EXPECT_EQ (program->channels[1].values[param::ampGain], 0.5f);
+        }
+
+        const auto state = readStateDocument (*document);
+        ASSERT_EQ (state.has_value(), shape == DocumentShape::state) << what;
+        if (state)
+        {
+            EXPECT_EQ (state->currentSlot, 2);
+            EXPECT_EQ (state->slots[2].channels[0].presetName, juce::String ("A.osp"));
+            EXPECT_EQ (state->slots[2].channels[0].values[param::ampGain], 0.25f);
+        }
+    }
+
+    // A document whose shape cannot be told is read by position, as before.
+    const auto empty = parseUntrustedXml (presetText (""));
+    EXPECT_EQ (documentShape (*empty), DocumentShape::unknown);
+    EXPECT_EQ (readPresetDocument (*empty).status, PresetReading::loaded);
+    EXPECT_TRUE (readProgramDocument (*empty).has_value());
+    EXPECT_TRUE (readStateDocument (*empty).has_value());
+    EXPECT_EQ (documentShape (*parseUntrustedXml ("<other><Properties><Value/></Properties></other>")), DocumentShape::unknown);
 }
 
 TEST (PresetDocument, ComparerFindsWhatALoadWouldChange)

@@ -5,9 +5,12 @@
 
 #include <cabinet/IRLoader2.h>
 #include <cabinet/WavFile.h>
+#include <plugin/NumberText.h>
 #include <plugin/ParameterTable.h>
 #include <plugin/PluginProcessor.h>
+#include <presets/PresetDocument.h>
 #include <presets/PresetFiles.h>
+#include <presets/SafeXml.h>
 
 #include <cmath>
 #include <iostream>
@@ -37,9 +40,11 @@ bool parseNumber (const juce::String& text, double& value)
     if (trimmed.isEmpty() || !trimmed.containsOnly ("0123456789.-+eE"))
         return false;
     const auto utf8 = trimmed.toStdString();
-    char* end = nullptr;
-    value = std::strtod (utf8.c_str(), &end);
-    return end != nullptr && *end == '\0' && std::isfinite (value);
+    const auto number = readNumberPrefix (utf8);
+    if (!number || number->length != utf8.size() || !std::isfinite (number->value))
+        return false;
+    value = number->value;
+    return true;
 }
 
 void drawProgress (double fraction)
@@ -68,6 +73,16 @@ juce::AudioBuffer<float> resample (const juce::AudioBuffer<float>& in, double fr
     }
     return out;
 }
+/** The shape of the document in the framework's state envelope or in plain text; unknown for
+    anything else. */
+preset::DocumentShape documentShapeOf (const juce::MemoryBlock& bytes)
+{
+    auto document = parseStateEnvelope (bytes.getData(), static_cast<int> (bytes.getSize()));
+    if (document == nullptr)
+        document = parseUntrustedXml (bytes.getData(), bytes.getSize());
+    return document != nullptr ? preset::documentShape (*document) : preset::DocumentShape::unknown;
+}
+
 /** Reads a state or preset file that the user named; a clear message when it cannot be used. */
 juce::String applySettings (TubenwerkSarvaneAudioProcessor& processor, const RenderOptions& options, juce::StringArray* warnings)
 {
@@ -77,13 +92,19 @@ juce::String applySettings (TubenwerkSarvaneAudioProcessor& processor, const Ren
         if (!file.existsAsFile())
             return "state file not found: " + file.getFullPathName();
         juce::MemoryBlock bytes;
-        if (!preset::readFileStart (file, maxStateBytes + 1, bytes))
-            return "cannot read the state file " + file.getFullPathName();
+        juce::String problem;
+        if (!preset::readFileStart (file, maxStateBytes + 1, bytes, &problem))
+            return "cannot read the state file " + file.getFullPathName() + ": " + problem;
         const auto* data = bytes.getData();
         const int size = static_cast<int> (bytes.getSize());
-        // A failed restore changes nothing, so the second kind can be tried after the first.
+        // Each reader refuses the other's documents and a failed restore changes nothing, so a full
+        // state and a current program's state are each read by their own reader.
         if (bytes.getSize() > maxStateBytes || (!processor.restoreState (data, size) && !processor.restoreCurrentProgramState (data, size)))
+        {
+            if (documentShapeOf (bytes) == preset::DocumentShape::preset)
+                return "cannot use " + file.getFullPathName() + " as a state: it is a preset document; give it with --preset";
             return "cannot use " + file.getFullPathName() + " as a state: it is neither a state that the plug-in writes (full or current program) nor an old binary state block of 11432 or 476 bytes";
+        }
     }
 
     if (options.preset)
@@ -91,11 +112,19 @@ juce::String applySettings (TubenwerkSarvaneAudioProcessor& processor, const Ren
         const auto& file = *options.preset;
         if (!file.existsAsFile())
             return "preset file not found: " + file.getFullPathName();
-        const int status = processor.loadPresetFile (file);
+        juce::MemoryBlock bytes;
+        juce::String problem;
+        if (!preset::readFileStart (file, preset::maxPresetFileBytes + 1, bytes, &problem))
+            return "cannot read the preset file " + file.getFullPathName() + ": " + problem;
+        const int status = processor.loadPresetData (bytes.getData(), bytes.getSize());
         if (status == 4 && warnings != nullptr)
             warnings->add (file.getFullPathName() + " " + presetStatusText (status));
         else if (status != 1 && status != 6 && status != 4)
+        {
+            if (const auto shape = documentShapeOf (bytes); shape == preset::DocumentShape::program || shape == preset::DocumentShape::state)
+                return "cannot load " + file.getFullPathName() + ": it is a host state (" + (shape == preset::DocumentShape::state ? "full" : "current program") + "), not a preset; give it with --state";
             return "cannot load " + file.getFullPathName() + ": " + presetStatusText (status);
+        }
     }
 
     for (const auto& [index, value] : options.sets)
@@ -291,7 +320,10 @@ juce::String renderFile (const RenderOptions& options, juce::String& summary, ju
             return "input file not found: " + options.input.getFullPathName();
 
         juce::String problem;
-        auto reader = openWavReader (options.input.createInputStream(), problem);
+        auto stream = preset::openRegularFile (options.input, &problem);
+        if (stream == nullptr)
+            return "cannot read audio from " + options.input.getFullPathName() + ": " + problem;
+        auto reader = openWavReader (std::move (stream), problem);
         if (reader == nullptr)
             return "cannot read audio from " + options.input.getFullPathName() + ": " + problem;
         if (reader->lengthInSamples > static_cast<juce::int64> (std::numeric_limits<int>::max() / 4))

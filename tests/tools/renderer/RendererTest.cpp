@@ -2,6 +2,9 @@
 #include <Renderer.h>
 #include <plugin/ParameterTable.h>
 #include <plugin/PluginProcessor.h>
+#include <tests/support/ScopedFifo.h>
+#include <tests/support/ScopedGermanLocale.h>
+#include <tests/support/TemporaryFolder.h>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +131,41 @@ TEST (Renderer, RefusesBadArgumentsWithAClearMessage)
     EXPECT_EQ (ok->blockSize, 17);
     EXPECT_EQ (*ok->sampleRate, 96000.0);
     EXPECT_EQ (ok->bitsPerSample, 16);
+}
+
+TEST (Renderer, SettingsAreReadTheSameInEveryLocale)
+{
+    const char* const arguments[] = {
+        "a.wav b.wav --set ampGain=0.185 --set micRatio=+0.5 --set fxDepth=1e-1 --set outputVol=.25 --set gateThr=1 --rate 44100.5",
+        "a.wav b.wav --set ampGain=0,5",
+        "a.wav b.wav --rate 44100,5",
+    };
+    const auto outcome = [&arguments]
+    {
+        juce::StringArray results;
+        for (const char* args : arguments)
+        {
+            juce::String error;
+            const auto options = parseRenderArguments (split (args), error);
+            auto result = error;
+            if (options)
+            {
+                for (const auto& [index, value] : options->sets)
+                    result << index << "=" << juce::String (value, 9) << " ";
+                result << options->sampleRate.value_or (0.0);
+            }
+            results.add (result);
+        }
+        return results;
+    };
+
+    const auto inC = outcome();
+    EXPECT_EQ (inC[0], juce::String ("11=0.185000002 41=0.500000000 20=0.100000001 42=0.250000000 4=1.000000000 44100.5"));
+    EXPECT_TRUE (inC[1].contains ("not a number from 0 to 1")) << inC[1];
+    EXPECT_TRUE (inC[2].contains ("sample rate")) << inC[2];
+    const sarvane::testing::ScopedGermanLocale german;
+    ASSERT_TRUE (german.isActive());
+    EXPECT_EQ (outcome(), inC);
 }
 
 TEST (Renderer, BadInputFilesWriteNothing)
@@ -425,6 +463,9 @@ TEST (Renderer, PresetsAndStatesComeInAndGoOutByTheCommandLine)
     juce::MemoryBlock state;
     check.getStateInformation (state);
     ASSERT_TRUE (dir.getChildFile ("host.state").replaceWithData (state.getData(), state.getSize()));
+    juce::MemoryBlock programState;
+    check.getCurrentProgramStateInformation (programState);
+    ASSERT_TRUE (dir.getChildFile ("program.state").replaceWithData (programState.getData(), programState.getSize()));
 
     // The same sound by --set, by --preset and by --state: the renders are identical.
     const auto byHand = dir.getChildFile ("by-hand.wav");
@@ -442,10 +483,16 @@ TEST (Renderer, PresetsAndStatesComeInAndGoOutByTheCommandLine)
     fromState.input = input;
     fromState.output = byState;
     ASSERT_EQ (run (fromState), "");
+    // The current program's state alone is read by its own reader.
+    const auto byProgram = dir.getChildFile ("by-program.wav");
+    auto fromProgram = options ("in.wav out.wav --bits 32 --state " + path ("program.state") + " --save-preset " + path ("from-program.osp"));
+    fromProgram.input = input;
+    fromProgram.output = byProgram;
+    ASSERT_EQ (run (fromProgram), "");
 
     double rate = 0.0;
     const auto reference = readWav (byHand, rate);
-    for (const auto& file : { byPreset, byState })
+    for (const auto& file : { byPreset, byState, byProgram })
     {
         const auto other = readWav (file, rate);
         ASSERT_EQ (other.getNumSamples(), reference.getNumSamples());
@@ -454,6 +501,7 @@ TEST (Renderer, PresetsAndStatesComeInAndGoOutByTheCommandLine)
                 ASSERT_EQ (other.getSample (ch, i), reference.getSample (ch, i)) << file.getFileName() << " " << ch << " " << i;
     }
     EXPECT_EQ (dir.getChildFile ("again.osp").loadFileAsString(), dir.getChildFile ("made.osp").loadFileAsString());
+    EXPECT_EQ (dir.getChildFile ("from-program.osp").loadFileAsString(), dir.getChildFile ("made.osp").loadFileAsString());
 
     // What cannot be read is named, and nothing is written: neither the audio nor the preset.
     ASSERT_TRUE (dir.getChildFile ("text.osp").replaceWithText ("not a preset at all"));
@@ -470,6 +518,9 @@ TEST (Renderer, PresetsAndStatesComeInAndGoOutByTheCommandLine)
         { "--preset " + path ("missing.osp"), "preset file not found" },
         { "--state " + path ("half.state"), "as a state" },
         { "--state " + path ("text.osp"), "as a state" },
+        { "--state " + path ("made.osp"), "it is a preset document; give it with --preset" },
+        { "--preset " + path ("host.state"), "it is a host state (full), not a preset; give it with --state" },
+        { "--preset " + path ("program.state"), "it is a host state (current program), not a preset; give it with --state" },
     };
     const auto output = dir.getChildFile ("refused.wav");
     const auto preset = dir.getChildFile ("refused.osp");
@@ -529,3 +580,33 @@ TEST (Renderer, HostileDocumentsAreRefusedWithAMessage)
     }
     dir.deleteRecursively();
 }
+
+#if !defined(_WIN32)
+TEST (Renderer, PipesAreRefusedWithoutWaiting)
+{
+    const sarvane::testing::TemporaryFolder t;
+    const sarvane::testing::ScopedFifo fifo (t.folder.getChildFile ("pipe"));
+    ASSERT_TRUE (fifo.made);
+    const auto input = t.folder.getChildFile ("in.wav");
+    writeWav (input, juce::AudioBuffer<float> (1, 100), 48000.0);
+    const auto output = t.folder.getChildFile ("out.wav");
+    const auto preset = t.folder.getChildFile ("out.osp");
+
+    const auto pipe = fifo.file.getFullPathName();
+    for (const auto& arguments : { input.getFullPathName() + " out.wav --state " + pipe, input.getFullPathName() + " out.wav --preset " + pipe, pipe + " out.wav" })
+    {
+        juce::String error;
+        auto options = parseRenderArguments (juce::StringArray::fromTokens (arguments + " --save-preset " + preset.getFullPathName(), " ", ""), error);
+        ASSERT_TRUE (options.has_value()) << error;
+        options->output = output;
+        EXPECT_TRUE (fifo.returnsWithin ([&]
+                                         {
+                                             juce::String summary;
+                                             error = renderFile (*options, summary); }))
+            << arguments;
+        EXPECT_TRUE (error.contains ("not a regular file")) << arguments << " gave: " << error;
+        EXPECT_FALSE (output.exists()) << arguments;
+        EXPECT_FALSE (preset.exists()) << arguments;
+    }
+}
+#endif
