@@ -5,6 +5,7 @@
 #include "OstrelSarvanePresetMenu.h"
 
 #include <plugin/PluginProcessor.h>
+#include <presets/PresetDocument.h>
 
 #include <filesystem>
 
@@ -255,7 +256,7 @@ void OstrelSarvaneIrBrowser::loadFile (const juce::File& file)
     if (irMenu == nullptr || processor == nullptr)
         return;
     const auto& path = file.getFullPathName();
-    if (path.length() >= maxPathLength)
+    if (!sarvane::preset::irPathFits (path))
     {
         alert_.setMessage (pathTooLongMessage);
         alert_.showAlert (1, OstrelAlertComponent::Icon::warning);

@@ -203,9 +203,11 @@ void OstrelOptionMenuTree::itemChosen (int id)
     currentName = relativeToRoot (itemPaths[id - 1]);
     if (currentName != previousName)
     {
+        const auto chosen = currentName;
         juce::Component::SafePointer<OstrelOptionMenuTree> self (this);
         callChangeListeners();
-        if (self == nullptr)
+        // A listener that refused the choice has shown something else meanwhile.
+        if (self == nullptr || currentName != chosen)
             return;
         previousName = currentName;
         setText (itemDisplayNames[id - 1], juce::dontSendNotification);

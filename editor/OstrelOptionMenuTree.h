@@ -67,8 +67,9 @@ public:
 
     /** What a choice in the popup does; the popup's callback calls it with the chosen id (0 when
         it was dismissed). A new choice notifies the listeners at once (they read selectedName or
-        selectedPath); choosing the current item again shows its name with notification, which
-        reaches them only when the text shown changes. */
+        selectedPath), then shows the item's name unless a listener has made another name current
+        meanwhile (a refused choice); choosing the current item again shows its name with
+        notification, which reaches them only when the text shown changes. */
     virtual void itemChosen (int id);
 
     juce::String rootFolder() const { return root; }

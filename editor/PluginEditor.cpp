@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 
+#include <presets/PresetDocument.h>
 #include <presets/PresetFiles.h>
 
 #include <array>
@@ -16,7 +17,6 @@ constexpr const char* productName = "Tubenwerk Sarvane";
 constexpr const char* tooLongMessage = "The Impulse Response file path is too long, it cannot be loaded.";
 constexpr const char* unrecognisedMessage = "Unrecognised *.wav format. Please use another file.";
 constexpr const char* overwriteQuestion = "Are you sure you want to overwrite this preset?\n\n";
-constexpr int maxIrPathLength = 260;
 
 const juce::StringArray inputItems{ "Input L", "Input R", "Sum L+R", "Stereo" };
 const juce::StringArray cabinetItems{ "Black Tolex (2 x 12)", "Red Tolex (1 x 12)", "Blonde Vintage (1 x 10)", "Iron Grill (1 x 10)", "Cloth Grill (1 x 8)" };
@@ -671,16 +671,14 @@ void TubenwerkSarvaneAudioProcessorEditor::switchChannel (bool channelB)
 
 bool TubenwerkSarvaneAudioProcessorEditor::acceptIr (const juce::String& path)
 {
-    if (path.length() >= maxIrPathLength)
+    const bool fits = sarvane::preset::irPathFits (path);
+    if (!fits || !irBrowser_->checkWavFile (path))
     {
-        alert_->setMessage (tooLongMessage);
+        alert_->setMessage (fits ? unrecognisedMessage : tooLongMessage);
         alert_->showAlert (1, OstrelAlertComponent::Icon::warning);
-        return false;
-    }
-    if (!irBrowser_->checkWavFile (path))
-    {
-        alert_->setMessage (unrecognisedMessage);
-        alert_->showAlert (1, OstrelAlertComponent::Icon::warning);
+        // The menu may already show the refused file (a choice or a step): it goes back to the
+        // response in use.
+        irMenu_->showIrPath (processor.programs().currentIrPath());
         return false;
     }
     processor.programs().setCurrentIrPath (path);

@@ -120,9 +120,10 @@ public:
     /** What a choice in the main menu does; 0 (dismissed) does nothing. */
     void handleMainMenuResult (int result);
 
-    /** Accepts a user impulse response chosen in the window: refuses, with a message, a path of
-        260 characters or more and a file the WAV reader's header check rejects; otherwise makes it
-        the current channel's impulse response. True when accepted. */
+    /** Accepts a user impulse response chosen in the window: refuses, with a message, a path the
+        loader cannot hold (irPathCapacity bytes of UTF-8 or more) and a file the WAV reader's
+        header check rejects, and then shows the response in use again; otherwise makes it the
+        current channel's impulse response. True when accepted. */
     bool acceptIr (const juce::String& path);
 
     /** The user manual: "TubenwerkSarvane Manual.pdf" in "Ostrel/User Manuals" below the user's

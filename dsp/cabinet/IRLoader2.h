@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cabinet/IrPathLimit.h"
 #include "cabinet/StereoConvolver.h"
 #include "cabinet/WavFile.h"
 #include "effects/FxBase.h"
@@ -29,8 +30,8 @@ namespace sarvane
 class IRLoader2 final : public FxBase
 {
 public:
-    /** Path buffer size in bytes: paths of up to 259 bytes of UTF-8. */
-    static constexpr std::size_t pathCapacity = 260;
+    /** Path buffer size in bytes (irPathCapacity): paths of up to 259 bytes of UTF-8. */
+    static constexpr std::size_t pathCapacity = irPathCapacity;
 
     /** What the last update did. */
     enum class LoadResult

@@ -15,6 +15,7 @@ namespace
 {
 namespace param = sarvane::param;
 using Editor = TubenwerkSarvaneAudioProcessorEditor;
+using Status = sarvane::UserImpulseResponse::Status;
 
 Editor* makeEditor (TubenwerkSarvaneAudioProcessor& p) { return new Editor (p); }
 
@@ -550,6 +551,111 @@ TEST_F (WorkingEditor, ImpulseResponsePathsAreRefusedByLengthThenByTheWavCheck)
     }
 }
 
+namespace
+{
+void writeWav (const juce::File& file)
+{
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    const auto bytes = sarvane::testing::wavBytes (sarvane::testing::WavHeader(), sarvane::testing::pcm16 ({ 16000, -8000, 4000, 0 }));
+    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+}
+
+/** Text of exactly `bytes` bytes of UTF-8: the letter (one to three bytes) repeated, topped up
+    with ASCII. */
+juce::String utf8Text (const char* letter, int bytes)
+{
+    const juce::String one (juce::CharPointer_UTF8{ letter });
+    const auto width = static_cast<int> (one.getNumBytesAsUTF8());
+    return juce::String::repeatedString (one, bytes / width) + juce::String::repeatedString ("x", bytes % width);
+}
+} // namespace
+
+TEST_F (WorkingEditor, TheImpulseResponsePathLimitIsOneCountOfUtf8BytesInTheWindowTheBrowserAndTheState)
+{
+    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sarvane-ir-limit-" + juce::Uuid().toDashedString());
+    const auto base = scratch.getFullPathName() + juce::File::getSeparatorString();
+    struct Case
+    {
+        const char* letter;
+        int bytes;
+    };
+    // ASCII, two-byte and three-byte letters at and around the limit: 260 bytes of "é" are about
+    // 160 characters, of "箱" about 130.
+    const Case cases[] = { { "x", 259 }, { "x", 260 }, { "\xc3\xa9", 258 }, { "\xc3\xa9", 259 }, { "\xc3\xa9", 260 }, { "\xc3\xa9", 261 }, { "\xe7\xae\xb1", 258 }, { "\xe7\xae\xb1", 259 }, { "\xe7\xae\xb1", 260 }, { "\xe7\xae\xb1", 261 } };
+    for (const auto& c : cases)
+    {
+        // A folder and a file name of the letter, each well inside a file system's 255 bytes.
+        const int variable = c.bytes - static_cast<int> (base.getNumBytesAsUTF8()) - 1 - 4;
+        ASSERT_GT (variable, 120) << "temporary folder too deep for this test: " << base;
+        const auto folder = utf8Text (c.letter, variable / 2);
+        const auto path = base + folder + juce::File::getSeparatorString() + utf8Text (c.letter, variable - variable / 2) + ".wav";
+        ASSERT_EQ (static_cast<int> (path.getNumBytesAsUTF8()), c.bytes);
+        const bool fits = c.bytes < static_cast<int> (sarvane::irPathCapacity);
+        SCOPED_TRACE (juce::String (c.bytes) + " bytes, " + juce::String (path.length()) + " characters");
+        if (fits)
+            writeWav (juce::File (path));
+
+        // The window: accepted, or refused with its message and not shown.
+        processor.programs().setCurrentIrPath ({});
+        editor.alert().setMessage ({});
+        EXPECT_EQ (editor.acceptIr (path), fits);
+        EXPECT_EQ (processor.programs().currentIrPath(), fits ? path : juce::String());
+        EXPECT_EQ (editor.alert().message(), fits ? juce::String() : juce::String ("The Impulse Response file path is too long, it cannot be loaded."));
+        if (!fits)
+        {
+            EXPECT_EQ (editor.irMenu().getText(), "(Load Impulse Response...)");
+        }
+
+        // The browser.
+        processor.programs().setCurrentIrPath ({});
+        editor.irBrowser().alert().setMessage ({});
+        editor.irBrowser().loadFile (juce::File (path));
+        EXPECT_EQ (processor.programs().currentIrPath(), fits ? path : juce::String());
+        EXPECT_EQ (editor.irBrowser().alert().message(), fits ? juce::String() : juce::String (OstrelSarvaneIrBrowser::pathTooLongMessage));
+
+        // A path that reaches the processor another way: loaded, or out of the chain and shown
+        // greyed; the host's state keeps what was loaded and reads the rest as no path.
+        processor.programs().setCurrentIrPath (path);
+        processor.timerCallback();
+        EXPECT_EQ (processor.userImpulseResponseStatus(), fits ? Status::loaded : Status::pathTooLong);
+        processor.uiRefreshFlags.raiseForProgramChange();
+        editor.timerCallback();
+        EXPECT_EQ (editor.irMenu().findColour (juce::Label::textColourId).getARGB(), fits ? OstrelIrMenu::shownColour : OstrelIrMenu::greyedColour);
+
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        TubenwerkSarvaneAudioProcessor restored;
+        restored.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        EXPECT_EQ (restored.programs().currentIrPath(), fits ? path : juce::String());
+        restored.timerCallback();
+        EXPECT_EQ (restored.userImpulseResponseStatus(), fits ? Status::loaded : Status::none);
+    }
+    processor.programs().setCurrentIrPath ({});
+    processor.timerCallback();
+    scratch.deleteRecursively();
+}
+
+TEST_F (WorkingEditor, AnImpulseResponseRefusedFromTheMenuLeavesTheMenuShowingTheOneInUse)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sarvane-ir-menu-" + juce::Uuid().toDashedString());
+    const auto good = folder.getChildFile ("a.wav");
+    writeWav (good);
+    ASSERT_TRUE (folder.getChildFile ("b.wav").replaceWithText ("not a WAV file"));
+    ASSERT_TRUE (editor.acceptIr (good.getFullPathName()));
+    editor.irMenu().showIrPath (good.getFullPathName());
+
+    // A choice from the popup, then a step with the arrows.
+    editor.irMenu().itemChosen (2);
+    EXPECT_EQ (editor.alert().message(), "Unrecognised *.wav format. Please use another file.");
+    EXPECT_EQ (processor.programs().currentIrPath(), good.getFullPathName());
+    EXPECT_EQ (editor.irMenu().getText(), "a");
+    EXPECT_EQ (editor.irMenu().selectedPath(), good.getFullPathName());
+    click (editor, editor.irIncButton());
+    EXPECT_EQ (processor.programs().currentIrPath(), good.getFullPathName());
+    EXPECT_EQ (editor.irMenu().getText(), "a");
+    folder.deleteRecursively();
+}
+
 TEST_F (WorkingEditor, ImpulseResponseButtonsDoNothingWithoutAnImpulseResponse)
 {
     processor.uiRefreshFlags.refreshAll = false;
@@ -734,15 +840,6 @@ TEST_F (TemporaryHome, APresetFromANewerVersionLoadsAndSaysWhereToGetTheNewVersi
                               &processor.uiRefreshFlags.refreshPresetName, &processor.uiRefreshFlags.refreshAll })
         EXPECT_TRUE (flag->load());
 }
-
-namespace
-{
-void writeWav (const juce::File& file)
-{
-    const auto bytes = sarvane::testing::wavBytes (sarvane::testing::WavHeader(), sarvane::testing::pcm16 ({ 16000, -8000, 4000, 0 }));
-    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
-}
-} // namespace
 
 TEST_F (TemporaryHome, AnAcceptedImpulseResponseBecomesCurrentAndTheArrowsStepThroughItsFolder)
 {
