@@ -656,6 +656,33 @@ TEST_F (WorkingEditor, AnImpulseResponseRefusedFromTheMenuLeavesTheMenuShowingTh
     folder.deleteRecursively();
 }
 
+TEST_F (WorkingEditor, TheImpulseResponsePopupLoadsTheEntryItShowedAfterAProgramChangeShowsAnotherFolder)
+{
+    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sarvane-ir-popup-" + juce::Uuid().toDashedString());
+    const auto a = scratch.getChildFile ("first/a.wav"), b = scratch.getChildFile ("first/b.wav"), c = scratch.getChildFile ("second/c.wav");
+    for (const auto& file : { a, b, c })
+        writeWav (file);
+    ASSERT_TRUE (editor.acceptIr (a.getFullPathName()));
+    editor.timerCallback();
+    editor.irMenu().showIrPath (a.getFullPathName());
+    const auto shown = editor.irMenu().readForPopup();
+    ASSERT_NE (shown, nullptr);
+
+    // While the popup is open a file joins the first folder and a program change brings in a
+    // response of the second folder.
+    writeWav (scratch.getChildFile ("first/0.wav"));
+    processor.setCurrentProgram (2);
+    processor.programs().setCurrentIrPath (c.getFullPathName());
+    processor.uiRefreshFlags.raiseForProgramChange();
+    editor.timerCallback();
+    ASSERT_EQ (editor.irMenu().selectedPath(), c.getFullPathName());
+
+    editor.irMenu().popupAnswered (2, shown);
+    EXPECT_EQ (processor.programs().currentIrPath(), b.getFullPathName());
+    EXPECT_EQ (editor.irMenu().getText(), "b");
+    scratch.deleteRecursively();
+}
+
 TEST_F (WorkingEditor, ImpulseResponseButtonsDoNothingWithoutAnImpulseResponse)
 {
     processor.uiRefreshFlags.refreshAll = false;
@@ -812,6 +839,33 @@ TEST_F (TemporaryHome, PreviousAndNextPresetLoadTheNeighbouringFilesRoundTheFold
         EXPECT_FLOAT_EQ (processor.getParameter (param::ampGain), step.gain);
         EXPECT_TRUE (processor.uiRefreshFlags.refreshPresetName.load());
     }
+}
+
+TEST_F (TemporaryHome, ThePresetPopupLoadsTheEntryItShowedAfterAProgramChangeReadsTheFolderAgain)
+{
+    TubenwerkSarvaneAudioProcessor processor;
+    ASSERT_TRUE (presetFolder().createDirectory());
+    for (const auto& [name, gain] : { std::pair{ "A.osp", 0.125f }, std::pair{ "B.osp", 0.875f } })
+    {
+        processor.setParameter (param::ampGain, gain);
+        ASSERT_TRUE (processor.savePresetFile (presetFolder().getChildFile (name)));
+    }
+    processor.setParameter (param::ampGain, 0.5f);
+    Editor editor (processor);
+    const auto shown = editor.presetMenu().readForPopup();
+    ASSERT_NE (shown, nullptr);
+    ASSERT_EQ (shown->displayNames[1], "B");
+
+    // While the popup is open a new preset takes the first place and a program change re-reads
+    // the folder.
+    ASSERT_TRUE (processor.savePresetFile (presetFolder().getChildFile ("0 First.osp")));
+    processor.setCurrentProgram (3);
+    editor.timerCallback();
+    ASSERT_EQ (editor.presetMenu().itemDisplayName (1), "A");
+
+    editor.presetMenu().popupAnswered (2, shown);
+    EXPECT_EQ (processor.programs().currentPresetName(), "B.osp");
+    EXPECT_FLOAT_EQ (processor.getParameter (param::ampGain), 0.875f);
 }
 
 TEST_F (TemporaryHome, APresetFromANewerVersionLoadsAndSaysWhereToGetTheNewVersion)
