@@ -130,7 +130,9 @@ public:
         documents folder. */
     static juce::File userManualFile();
 
-    /** Item index ⌈value × (items − 1)⌉ of a combo box of `items` items, kept inside the list. */
+    /** Item index of a combo box of `items` items for a choice parameter's value, as the
+        processor decodes it (param::decodeChoice: ⌈value × (items − 1)⌉ in single precision), kept
+        inside the list. */
     static int comboIndexForValue (float value, int items) noexcept;
 
     //==============================================================================================
@@ -253,6 +255,9 @@ private:
     static void ensurePresetFolder();
 
     float parameter (int index);
+    /** A switch parameter as the processor decodes it (param::decodeSwitch by its kind): "fxOn"
+        at 0.5 is off, since the effects take only 1 as on. */
+    bool switchIsOn (int index);
     sarvane::ArtworkImage image (sarvane::artwork::Id id) const;
 
     TubenwerkSarvaneAudioProcessor& processor;

@@ -1,6 +1,8 @@
 // The plug-in window as the plug-in formats create it: every child where the panel puts it, showing
 // the processor's values, and the layouts that follow the cabinet parameters.
 #include <editor/PluginEditor.h>
+#include <effects/Tremolo.h>
+#include <plugin/AmplifierStage.h>
 #include <plugin/PluginProcessor.h>
 #include <tests/support/WavBytes.h>
 
@@ -499,6 +501,68 @@ TEST_F (WorkingEditor, StepButtonsWrapAroundTheirMenusAndSendTheNewValue)
         EXPECT_FLOAT_EQ (processor.getParameter (c.index), c.sent);
         ASSERT_EQ (host.heard.size(), 1u);
         EXPECT_EQ (host.heard[0].first, c.index);
+    }
+}
+
+TEST_F (WorkingEditor, SwitchesShowWhatTheProcessorPlays)
+{
+    // The amplifier's lever switches against the amplifier stage's own selection; the step of a
+    // switch would round 0.2 of three models to the first.
+    sarvane::AmplifierStage stage;
+    struct Lever
+    {
+        int index;
+        float value;
+    };
+    for (const auto& c : { Lever{ param::ampType, 0.1f }, Lever{ param::ampType, 0.2f }, Lever{ param::ampType, 0.3f }, Lever{ param::ampType, 0.6f },
+                           Lever{ param::ampType, 0.8f }, Lever{ param::ampChannel, 0.2f }, Lever{ param::ampChannel, 0.6f } })
+    {
+        SCOPED_TRACE (juce::String (c.index) + " at " + juce::String (c.value));
+        processor.setParameter (c.index, c.value);
+        editor.timerCallback();
+        sarvane::AmpSettings settings;
+        settings.on = 1.0f;
+        settings.type = processor.getParameter (param::ampType);
+        settings.channel = processor.getParameter (param::ampChannel);
+        stage.resetAmplifierStage (settings);
+        EXPECT_EQ (editor.ampTypeSwitch().currentFrame(), stage.modelInUse().type);
+        EXPECT_EQ (editor.ampChannelSwitch().currentFrame(), stage.modelInUse().channel);
+        Editor opened (processor);
+        EXPECT_EQ (opened.ampTypeSwitch().currentFrame(), stage.modelInUse().type);
+    }
+
+    // The two-state buttons: the effect switches against the tremolo's own, which takes only 1 as
+    // on; every other against the parameter table's decoding of its kind.
+    for (const float v : { 0.0f, 0.5f, 1.0f })
+    {
+        SCOPED_TRACE (v);
+        const std::vector<std::pair<juce::Button*, int>> buttons = {
+            { &editor.gateOnSwitch(), param::gateOn },
+            { &editor.hiqButton(), param::hiq },
+            { &editor.bypassButton(), param::bypass },
+            { &editor.ampOnSwitch(), param::ampOn },
+            { &editor.fxOnSwitch(), param::fxOn },
+            { &editor.fxSyncButton(), param::fxSync },
+            { &editor.monoStereoButton(), param::cabIrType },
+            { &editor.cabOnButton1(), param::cabOn1 },
+            { &editor.cabOnButton2(), param::cabOn2 },
+            { &editor.micPhaseButton1(), param::micPhase1 },
+            { &editor.micPhaseButton2(), param::micPhase2 },
+            { &editor.micAngleButton1(), param::micAngle1 },
+            { &editor.micAngleButton2(), param::micAngle2 },
+            { &editor.limiterButton(), param::limiterOn },
+            { &editor.autoResamplerButton(), param::autoResample },
+        };
+        for (const auto& [button, index] : buttons)
+            processor.setParameter (index, v);
+        editor.timerCallback();
+        sarvane::Tremolo tremolo;
+        tremolo.setOn (v);
+        tremolo.setSync (v);
+        EXPECT_EQ (editor.fxOnSwitch().getToggleState(), tremolo.on);
+        EXPECT_EQ (editor.fxSyncButton().getToggleState(), tremolo.sync);
+        for (const auto& [button, index] : buttons)
+            EXPECT_EQ (button->getToggleState(), param::decodeSwitch (param::table[static_cast<size_t> (index)].kind, v)) << button->getName();
     }
 }
 
