@@ -275,8 +275,7 @@ void OstrelSarvaneIrBrowser::loadFile (const juce::File& file)
     if (skipFlag != nullptr)
         *skipFlag = true;
     skipFlag = nullptr;
-    sarvane::UiRefreshFlags::raise (processor->uiRefreshFlags.refreshAll);
-    sarvane::UiRefreshFlags::raise (processor->uiRefreshFlags.refreshIrName);
+    processor->uiRefreshFlags.raise (sarvane::UiRefreshFlags::refreshAll | sarvane::UiRefreshFlags::refreshIrName);
     hidePanel();
 }
 

@@ -96,9 +96,8 @@ TubenwerkSarvaneAudioProcessorEditor::TubenwerkSarvaneAudioProcessorEditor (Tube
     skipNextIrNameRefresh = false;
     presetNameRefreshPending = true;
     presetNameRefreshCount = 0;
-    auto& raised = processor.uiRefreshFlags;
-    for (auto* flag : { &raised.refreshAll, &raised.refreshChannel, &raised.refreshCab1, &raised.refreshCab2, &raised.refreshMonoStereo, &raised.refreshMic1, &raised.refreshMic2, &raised.refreshPresetName })
-        sarvane::UiRefreshFlags::raise (*flag);
+    using Flags = sarvane::UiRefreshFlags;
+    processor.uiRefreshFlags.raise (Flags::refreshAll | Flags::refreshChannel | Flags::refreshCab1 | Flags::refreshCab2 | Flags::refreshMonoStereo | Flags::refreshMic1 | Flags::refreshMic2 | Flags::refreshPresetName);
 
     startTimer (timerIntervalMs);
 }
@@ -494,7 +493,7 @@ void TubenwerkSarvaneAudioProcessorEditor::buttonClicked (juce::Button* button)
             continue;
         send (index, state);
         if (button == monoStereoButton_.get())
-            sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshMonoStereo);
+            processor.uiRefreshFlags.raise (sarvane::UiRefreshFlags::refreshMonoStereo);
         return;
     }
 
@@ -591,10 +590,8 @@ void TubenwerkSarvaneAudioProcessorEditor::labelTextChanged (juce::Label* label)
     if (label == presetMenu_.get())
     {
         loadChosenPreset();
-        auto& raised = processor.uiRefreshFlags;
-        for (auto* flag : { &raised.refreshCab1, &raised.refreshCab2, &raised.refreshMonoStereo, &raised.refreshMic1, &raised.refreshMic2, &raised.refreshPresetName,
-                            &raised.refreshAll })
-            sarvane::UiRefreshFlags::raise (*flag);
+        using Flags = sarvane::UiRefreshFlags;
+        processor.uiRefreshFlags.raise (Flags::refreshCab1 | Flags::refreshCab2 | Flags::refreshMonoStereo | Flags::refreshMic1 | Flags::refreshMic2 | Flags::refreshPresetName | Flags::refreshAll);
         processor.updateHostDisplay();
     }
     else if (label == irMenu_.get())
@@ -655,8 +652,7 @@ void TubenwerkSarvaneAudioProcessorEditor::stepPreset (bool forward)
     else
         presetMenu_->selectPrevious();
     loadChosenPreset();
-    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshPresetName);
-    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshAll);
+    processor.uiRefreshFlags.raise (sarvane::UiRefreshFlags::refreshPresetName | sarvane::UiRefreshFlags::refreshAll);
     processor.updateHostDisplay();
 }
 
@@ -668,8 +664,7 @@ void TubenwerkSarvaneAudioProcessorEditor::switchChannel (bool channelB)
     presetMenu_->setCurrentName (processor.programs().presetNameOfChannel (channelB ? 1 : 0));
     presetCopyButton_->setImage (image (channelB ? Id::copyBToA : Id::copyAToB));
     irMenu_->showIrPath (processor.programs().irPathOfChannel (channelB ? 1 : 0));
-    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshPresetName);
-    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshAll);
+    processor.uiRefreshFlags.raise (sarvane::UiRefreshFlags::refreshPresetName | sarvane::UiRefreshFlags::refreshAll);
     processor.updateHostDisplay();
 }
 
@@ -687,8 +682,7 @@ bool TubenwerkSarvaneAudioProcessorEditor::acceptIr (const juce::String& path)
     }
     processor.programs().setCurrentIrPath (path);
     skipNextIrNameRefresh = true;
-    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshAll);
-    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshIrName);
+    processor.uiRefreshFlags.raise (sarvane::UiRefreshFlags::refreshAll | sarvane::UiRefreshFlags::refreshIrName);
     return true;
 }
 
@@ -710,8 +704,7 @@ void TubenwerkSarvaneAudioProcessorEditor::unloadIr()
     processor.programs().setCurrentIrPath ({});
     irMenu_->showIrPath ({});
     skipNextIrNameRefresh = true;
-    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshAll);
-    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshIrName);
+    processor.uiRefreshFlags.raise (sarvane::UiRefreshFlags::refreshAll | sarvane::UiRefreshFlags::refreshIrName);
 }
 
 void TubenwerkSarvaneAudioProcessorEditor::showMainMenu()
@@ -789,20 +782,14 @@ void TubenwerkSarvaneAudioProcessorEditor::handleMainMenuResult (int result)
     }
 }
 
-namespace
-{
-/** Clears a one-shot flag and tells whether it was raised; a flag raised again after this is kept
-    for the next tick. */
-bool takeFlag (std::atomic<bool>& flag) noexcept { return flag.exchange (false, std::memory_order_relaxed); }
-} // namespace
-
 void TubenwerkSarvaneAudioProcessorEditor::timerCallback()
 {
     inputMeter_->setLevel (processor.getInputMeterLevel());
     outputClipLed_->setLevel (processor.getOutputClipLevel());
 
-    if (takeFlag (processor.uiRefreshFlags.refreshAll))
-        refreshAll();
+    // Every flag raised up to now, in one step: one raised meanwhile waits for the next tick.
+    if (const auto raised = processor.uiRefreshFlags.take(); raised != 0)
+        refreshAll (raised);
 
     if (presetNameRefreshPending)
     {
@@ -817,9 +804,11 @@ void TubenwerkSarvaneAudioProcessorEditor::timerCallback()
     }
 }
 
-void TubenwerkSarvaneAudioProcessorEditor::refreshAll()
+void TubenwerkSarvaneAudioProcessorEditor::refreshAll (std::uint32_t raised)
 {
-    auto& raised = processor.uiRefreshFlags;
+    using Flags = sarvane::UiRefreshFlags;
+    const auto asked = [raised] (std::uint32_t flag)
+    { return (raised & flag) != 0; };
     auto combo = [this] (ComboBoxCustom& box, int index)
     { box.setSelectedItemIndex (comboIndexForValue (parameter (index), box.getNumItems()), juce::dontSendNotification); };
     auto slider = [this] (juce::Slider& control, int index)
@@ -855,25 +844,25 @@ void TubenwerkSarvaneAudioProcessorEditor::refreshAll()
     slider (*fxReverbKnob_, param::fxReverb);
 
     button (*monoStereoButton_, param::cabIrType);
-    if (takeFlag (raised.refreshMonoStereo))
+    if (asked (Flags::refreshMonoStereo))
         applyMonoStereoLayout (parameter (param::cabIrType));
 
     button (*cabOnButton1_, param::cabOn1);
     combo (*cabMenu1_, param::cabType1);
-    if (takeFlag (raised.refreshCab1))
+    if (asked (Flags::refreshCab1))
         micSlider1_->setVisible (parameter (param::cabOn1) > 0.0f);
     button (*cabOnButton2_, param::cabOn2);
     combo (*cabMenu2_, param::cabType2);
-    if (takeFlag (raised.refreshCab2))
+    if (asked (Flags::refreshCab2))
         micSlider2_->setVisible (parameter (param::cabOn2) > 0.0f);
 
     combo (*micMenu1_, param::micType1);
     button (*micAngleButton1_, param::micAngle1);
-    if (takeFlag (raised.refreshMic1))
+    if (asked (Flags::refreshMic1))
         updateMicSlider (micMenu1_->getSelectedId(), micAngleButton1_->getToggleState(), leftSide);
     combo (*micMenu2_, param::micType2);
     button (*micAngleButton2_, param::micAngle2);
-    if (takeFlag (raised.refreshMic2))
+    if (asked (Flags::refreshMic2))
         updateMicSlider (micMenu2_->getSelectedId(), micAngleButton2_->getToggleState(), rightSide);
 
     button (*micPhaseButton1_, param::micPhase1);
@@ -892,7 +881,7 @@ void TubenwerkSarvaneAudioProcessorEditor::refreshAll()
     button (*limiterButton_, param::limiterOn);
     slider (*outputKnob_, param::outputVol);
 
-    if (takeFlag (raised.refreshChannel))
+    if (asked (Flags::refreshChannel))
     {
         const bool channelB = processor.getActiveChannel() == 1;
         presetABButton_->setToggleState (channelB, juce::dontSendNotification);
@@ -901,13 +890,13 @@ void TubenwerkSarvaneAudioProcessorEditor::refreshAll()
 
     button (*autoResamplerButton_, param::autoResample);
 
-    if (takeFlag (raised.refreshIrName))
+    if (asked (Flags::refreshIrName))
     {
         if (!std::exchange (skipNextIrNameRefresh, false))
             irMenu_->showIrPath (processor.programs().currentIrPath());
     }
 
-    if (takeFlag (raised.refreshPresetName))
+    if (asked (Flags::refreshPresetName))
     {
         presetNameRefreshPending = true;
         presetNameRefreshCount = 0;

@@ -237,9 +237,9 @@ private:
     void buildMicrophoneControls();
     void buildOverlays();
 
-    /** Re-reads every control from the processor without notification; the per-area flags
-        decide which pictures and layouts are rebuilt. */
-    void refreshAll();
+    /** Re-reads every control from the processor without notification; the per-area flags among
+        the `raised` ones (UiRefreshFlags) decide which pictures and layouts are rebuilt. */
+    void refreshAll (std::uint32_t raised);
 
     void send (int index, float value);
     static float valueOf (const ComboBoxCustom& box);

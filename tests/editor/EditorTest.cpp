@@ -258,7 +258,7 @@ TEST_F (OpenedEditor, TheFirstTickReadsTheSlidersThatWaitedForItAndChangesNothin
     EXPECT_EQ (editor->ampGainKnob().currentFrame(), 13);
     EXPECT_EQ (editor->micSlider1().getBounds(), juce::Rectangle<int> (-50, 276, 326, 230));
     EXPECT_TRUE (editor->cabContainer().isVisible());
-    EXPECT_FALSE (processor.uiRefreshFlags.refreshAll.load());
+    EXPECT_FALSE (processor.uiRefreshFlags.isRaised (sarvane::UiRefreshFlags::refreshAll));
     for (int i = 0; i < param::count; ++i)
         EXPECT_EQ (processor.getParameter (i), values.at (i)) << i;
 }
@@ -437,7 +437,20 @@ TEST_F (WorkingEditor, AKnobTurnReachesTheParameterAndTheHostAndMarksThePresetOn
     editor.ampGainKnob().setValue (0.6, juce::sendNotificationSync);
     editor.timerCallback();
     EXPECT_EQ (editor.presetMenu().getText(), marked);
-    EXPECT_FALSE (processor.uiRefreshFlags.refreshAll.load());
+    EXPECT_FALSE (processor.uiRefreshFlags.isRaised (sarvane::UiRefreshFlags::refreshAll));
+}
+
+TEST_F (WorkingEditor, AnAreaFlagIsActedOnAtTheNextTickWhateverWasTakenBefore)
+{
+    // A parameter's value and its area flag arrive after the tick has taken the rest: the next
+    // tick rebuilds the area.
+    processor.setParameter (param::cabIrType, 1.0f);
+    (void)processor.uiRefreshFlags.take();
+    processor.uiRefreshFlags.raise (sarvane::UiRefreshFlags::refreshMonoStereo);
+    editor.timerCallback();
+    EXPECT_TRUE (editor.micVolPanLeftBG().isVisible());
+    EXPECT_FALSE (editor.cabMicMonoSliderBG().isVisible());
+    EXPECT_EQ (processor.uiRefreshFlags.take(), 0u);
 }
 
 TEST_F (WorkingEditor, TheInputMenuSetsItsParameterWithoutTellingTheHostAndFollowsAutomation)
@@ -749,10 +762,10 @@ TEST_F (WorkingEditor, TheImpulseResponsePopupLoadsTheEntryItShowedAfterAProgram
 
 TEST_F (WorkingEditor, ImpulseResponseButtonsDoNothingWithoutAnImpulseResponse)
 {
-    processor.uiRefreshFlags.refreshAll = false;
+    (void)processor.uiRefreshFlags.take();
     for (auto* button : { &editor.irIncButton(), &editor.irDecButton(), &editor.irUnloadButton() })
         click (editor, *button);
-    EXPECT_FALSE (processor.uiRefreshFlags.refreshAll.load());
+    EXPECT_FALSE (processor.uiRefreshFlags.isRaised (sarvane::UiRefreshFlags::refreshAll));
     EXPECT_TRUE (editor.alert().message().isEmpty());
 }
 
@@ -897,11 +910,11 @@ TEST_F (TemporaryHome, PreviousAndNextPresetLoadTheNeighbouringFilesRoundTheFold
     for (const auto& step : { Step{ true, "B.osp", 0.875f }, Step{ true, "A.osp", 0.125f }, Step{ false, "B.osp", 0.875f } })
     {
         SCOPED_TRACE (step.name);
-        processor.uiRefreshFlags.refreshPresetName = false;
+        (void)processor.uiRefreshFlags.take();
         click (editor, step.next ? editor.presetIncButton() : editor.presetDecButton());
         EXPECT_EQ (processor.programs().currentPresetName(), step.name);
         EXPECT_FLOAT_EQ (processor.getParameter (param::ampGain), step.gain);
-        EXPECT_TRUE (processor.uiRefreshFlags.refreshPresetName.load());
+        EXPECT_TRUE (processor.uiRefreshFlags.isRaised (sarvane::UiRefreshFlags::refreshPresetName));
     }
 }
 
@@ -954,9 +967,9 @@ TEST_F (TemporaryHome, APresetFromANewerVersionLoadsAndSaysWhereToGetTheNewVersi
     EXPECT_EQ (editor.alert().message(), "\"Newer.osp\"\nwas made using a newer version of Tubenwerk Sarvane.\n"
                                          "To use this preset correctly, please install the newest version from: https://ostrel.com/downloads");
     EXPECT_TRUE (editor.alert().isVisible());
-    for (const auto* flag : { &processor.uiRefreshFlags.refreshCab1, &processor.uiRefreshFlags.refreshMic2, &processor.uiRefreshFlags.refreshMonoStereo,
-                              &processor.uiRefreshFlags.refreshPresetName, &processor.uiRefreshFlags.refreshAll })
-        EXPECT_TRUE (flag->load());
+    using Flags = sarvane::UiRefreshFlags;
+    for (const auto flag : { Flags::refreshCab1, Flags::refreshMic2, Flags::refreshMonoStereo, Flags::refreshPresetName, Flags::refreshAll })
+        EXPECT_TRUE (processor.uiRefreshFlags.isRaised (flag)) << flag;
 }
 
 TEST_F (TemporaryHome, AnAcceptedImpulseResponseBecomesCurrentAndTheArrowsStepThroughItsFolder)
