@@ -17,8 +17,10 @@ namespace sarvane
 
     The block is in the chain only while its last load succeeded. An empty path, a path of
     irPathCapacity (260) bytes or more of UTF-8, or a file the loader cannot use keeps it out, so the signal passes as
-    if no response were set (the editor shows the name greyed) rather than going silent. A path
-    that was refused is refused once: the block stays out until the path or "autoResample" changes.
+    if no response were set (the editor shows the name greyed) rather than going silent. A failed
+    load publishes nothing: the convolver only ever holds responses that loaded, so the audio
+    thread never convolves with the silence of a failed one. A path that was refused is refused
+    once: the block stays out until the path or "autoResample" changes.
 
     Threads: prepare and refresh on the message thread (refresh from the processor's timer; a
     mutex keeps them apart for hosts that prepare from another thread); process on the audio
