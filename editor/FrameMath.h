@@ -71,15 +71,4 @@ inline MicPlacement microphone (float x, float y, int rangeX, int rangeY, int or
     return p;
 }
 
-/** The row of the tempo-synced speed texts that a value shows: the largest k with
-    value ≥ k ÷ 17 (the quotient in single precision), 0 … 16. */
-inline int syncedSpeedRow (double value) noexcept
-{
-    int row = 0;
-    for (int k = 1; k <= 16; ++k)
-        if (value >= static_cast<double> (static_cast<float> (k) / 17.0f))
-            row = k;
-    return row;
-}
-
 } // namespace sarvane::frames

@@ -5,6 +5,7 @@
 #include "OstrelSarvanePresetMenu.h"
 
 #include <plugin/PluginProcessor.h>
+#include <presets/PresetDocument.h>
 
 #include <filesystem>
 
@@ -255,7 +256,7 @@ void OstrelSarvaneIrBrowser::loadFile (const juce::File& file)
     if (irMenu == nullptr || processor == nullptr)
         return;
     const auto& path = file.getFullPathName();
-    if (path.length() >= maxPathLength)
+    if (!sarvane::preset::irPathFits (path))
     {
         alert_.setMessage (pathTooLongMessage);
         alert_.showAlert (1, OstrelAlertComponent::Icon::warning);
@@ -274,8 +275,7 @@ void OstrelSarvaneIrBrowser::loadFile (const juce::File& file)
     if (skipFlag != nullptr)
         *skipFlag = true;
     skipFlag = nullptr;
-    sarvane::UiRefreshFlags::raise (processor->uiRefreshFlags.refreshAll);
-    sarvane::UiRefreshFlags::raise (processor->uiRefreshFlags.refreshIrName);
+    processor->uiRefreshFlags.raise (sarvane::UiRefreshFlags::refreshAll | sarvane::UiRefreshFlags::refreshIrName);
     hidePanel();
 }
 

@@ -109,8 +109,6 @@ class OstrelSarvaneIrBrowser final : public OstrelFileBrowser
 public:
     static constexpr const char* pathTooLongMessage = "The Impulse Response file path is too long, it won't be loaded.";
     static constexpr const char* unrecognisedMessage = "Unrecognised *.wav format. Please use another file.";
-    /** Paths of this many characters or more are not loaded. */
-    static constexpr int maxPathLength = 260;
 
     OstrelSarvaneIrBrowser (const juce::String& name, const juce::String& titleText, TubenwerkSarvaneAudioProcessor* processor, OstrelIrMenu* irMenu);
 
@@ -119,7 +117,8 @@ public:
     void cancelClicked() override;
     void layoutChildren() override;
 
-    /** What OK does with a file: loads it, or shows why not, or ignores it. */
+    /** What OK does with a file: loads it, or shows why not (a path the loader cannot hold, a
+        file the reader refuses), or ignores it (no file, not a WAV name). */
     void loadFile (const juce::File& file);
 
     /** The reader's header check of the file at `path`, with this browser's reader (the window

@@ -1,5 +1,7 @@
 #include "OstrelIrMenu.h"
 
+#include <presets/PresetDocument.h>
+
 OstrelIrMenu::OstrelIrMenu()
 {
     includeSubfolders = false;
@@ -31,7 +33,8 @@ void OstrelIrMenu::showIrPath (const juce::String& path)
         setRootFolder ({});
         currentName = platformPath.fromLastOccurrenceOf (juce::File::getSeparatorString(), false, false);
     }
-    const bool found = rebuildMenu();
-    setColour (juce::Label::textColourId, juce::Colour (found ? shownColour : greyedColour));
-    setText (found ? itemDisplayName (selectedIndex() - 1) : fileNameWithoutExtension (currentName), juce::dontSendNotification);
+    // A path the loader cannot hold is never in use, even when its file is listed.
+    const bool usable = rebuildMenu() && sarvane::preset::irPathFits (path);
+    setColour (juce::Label::textColourId, juce::Colour (usable ? shownColour : greyedColour));
+    setText (usable ? itemDisplayName (selectedIndex() - 1) : fileNameWithoutExtension (currentName), juce::dontSendNotification);
 }

@@ -3,8 +3,9 @@
 #include "OstrelOptionMenuTree.h"
 
 /** The impulse-response selector: a menu of the WAV files beside the current impulse response
-    (no subfolders). A file that is not in that listing is shown greyed, no file at all as
-    "(Load Impulse Response...)". Message thread. */
+    (no subfolders). A file that is not in that listing, or whose path is too long for the loader
+    (preset::irPathFits), is shown greyed, no file at all as "(Load Impulse Response...)". Message
+    thread. */
 class OstrelIrMenu final : public OstrelOptionMenuTree
 {
 public:

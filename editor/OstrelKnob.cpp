@@ -5,7 +5,7 @@
 OstrelKnob::OstrelKnob()
 {
     setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    setRange (0.0, 1.0, 0.00001);
+    setRange (0.0, 1.0, step);
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
 }
 

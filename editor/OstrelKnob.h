@@ -10,6 +10,9 @@
 class OstrelKnob : public juce::Slider
 {
 public:
+    /** The knob's step: values keep five decimals. */
+    static constexpr double step = 0.00001;
+
     OstrelKnob();
 
     /** The strip of `frameCount` frames; the frame height is the image height ÷ the count. */

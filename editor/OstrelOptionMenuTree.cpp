@@ -6,7 +6,7 @@
 
 namespace
 {
-struct Listing
+struct FolderEntries
 {
     juce::Array<juce::File> subfolders;
     juce::Array<juce::File> files;
@@ -15,9 +15,9 @@ struct Listing
 /** The subfolders and the files matching `wildcard` (patterns separated by semicolons, letter
     case ignored) of `folder`, each sorted by name in natural order. Every entry read counts
     against `budget`, matching or not; reading stops when it is spent. */
-Listing listFolder (const juce::File& folder, const juce::StringArray& wildcard, int& examined, int budget)
+FolderEntries listFolder (const juce::File& folder, const juce::StringArray& wildcard, int& examined, int budget)
 {
-    Listing listing;
+    FolderEntries listing;
     for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories, juce::File::FollowSymlinks::no))
     {
         if (examined >= budget)
@@ -96,11 +96,11 @@ void OstrelOptionMenuTree::showNameNotFound (const juce::String& name)
 
 void OstrelOptionMenuTree::selectItem (int id)
 {
-    if (id < 1 || id > itemCount() || itemPaths[0].isEmpty())
+    if (id < 1 || id > itemCount() || listing->paths[0].isEmpty())
         return;
     currentIndex = id;
-    currentName = relativeToRoot (itemPaths[id - 1]);
-    setText (itemDisplayNames[id - 1], juce::dontSendNotification);
+    currentName = relativeToRoot (listing->paths[id - 1]);
+    setText (listing->displayNames[id - 1], juce::dontSendNotification);
 }
 
 void OstrelOptionMenuTree::setWildcard (const juce::String& pattern) { fileWildcard = pattern; }
@@ -109,9 +109,9 @@ juce::String OstrelOptionMenuTree::selectedName() const { return currentName; }
 
 int OstrelOptionMenuTree::selectedIndex() const { return currentIndex; }
 
-juce::String OstrelOptionMenuTree::itemPath (int index) const { return itemPaths[index]; }
+juce::String OstrelOptionMenuTree::itemPath (int index) const { return listing->paths[index]; }
 
-juce::String OstrelOptionMenuTree::itemDisplayName (int index) const { return itemDisplayNames[index]; }
+juce::String OstrelOptionMenuTree::itemDisplayName (int index) const { return listing->displayNames[index]; }
 
 void OstrelOptionMenuTree::selectNext() { selectItem (currentIndex == itemCount() ? 1 : currentIndex + 1); }
 
@@ -132,22 +132,23 @@ juce::String OstrelOptionMenuTree::relativeToRoot (const juce::String& path) con
 
 bool OstrelOptionMenuTree::rebuildMenu()
 {
-    menus.clear();
-    nextItemId = 1;
-    itemPaths.clearQuick();
-    itemDisplayNames.clearQuick();
+    // A new reading each time: a popup still open keeps the one it shows.
+    auto next = std::make_shared<Listing>();
+    next->root = root;
     currentIndex = 0;
 
     Reading reading;
     if (juce::File::isAbsolutePath (root))
-        buildFolder (juce::File (root), 0, reading);
+        buildFolder (juce::File (root), 0, reading, *next);
     else
-        menus.emplace_back();
+        next->menus.emplace_back();
+    listing = std::move (next);
     return reading.found;
 }
 
-int OstrelOptionMenuTree::buildFolder (const juce::File& folder, int depth, Reading& reading)
+int OstrelOptionMenuTree::buildFolder (const juce::File& folder, int depth, Reading& reading, Listing& into)
 {
+    auto& menus = into.menus;
     // A folder met again (through a link) is listed once: its menu stays empty.
     const bool firstVisit = reading.foldersVisited.insert (canonicalPath (folder)).second;
 
@@ -158,36 +159,36 @@ int OstrelOptionMenuTree::buildFolder (const juce::File& folder, int depth, Read
         return static_cast<int> (menus.size()) - 1;
     }
 
-    const auto listing = listFolder (folder, juce::StringArray::fromTokens (fileWildcard, ";", {}), reading.entriesExamined, maxEntriesExamined);
+    const auto entries = listFolder (folder, juce::StringArray::fromTokens (fileWildcard, ";", {}), reading.entriesExamined, maxEntriesExamined);
     if (includeSubfolders && depth < maxFolderDepth)
     {
-        for (const auto& subfolder : listing.subfolders)
+        for (const auto& subfolder : entries.subfolders)
         {
             if (reading.foldersListed >= maxFolders)
                 break;
             ++reading.foldersListed;
-            const int index = buildFolder (subfolder, depth + 1, reading);
+            const int index = buildFolder (subfolder, depth + 1, reading, into);
             menu.addSubMenu (subfolder.getFileName(), menus[static_cast<size_t> (index)]);
         }
     }
 
     {
         const auto current = root + juce::File::getSeparatorString() + currentName;
-        for (const auto& file : listing.files)
+        for (const auto& file : entries.files)
         {
-            if (itemCount() >= maxItems)
+            if (into.paths.size() >= maxItems)
                 break;
+            const int id = into.paths.size() + 1;
             const auto path = file.getFullPathName();
             const bool isCurrent = currentName.isNotEmpty() && path == current;
             if (isCurrent)
             {
                 reading.found = true;
-                currentIndex = nextItemId;
+                currentIndex = id;
             }
-            menu.addItem (nextItemId, file.getFileName(), true, isCurrent);
-            itemPaths.add (path);
-            itemDisplayNames.add (file.getFileNameWithoutExtension());
-            ++nextItemId;
+            menu.addItem (id, file.getFileName(), true, isCurrent);
+            into.paths.add (path);
+            into.displayNames.add (file.getFileNameWithoutExtension());
         }
     }
 
@@ -199,32 +200,56 @@ void OstrelOptionMenuTree::itemChosen (int id)
 {
     if (id < 1 || id > itemCount())
         return;
+    // The reading stays alive while the listeners run, whatever they re-read.
+    const auto chosenFrom = listing;
+    const auto& path = chosenFrom->paths[id - 1];
+    const auto& name = chosenFrom->displayNames[id - 1];
     currentIndex = id;
-    currentName = relativeToRoot (itemPaths[id - 1]);
-    if (currentName != previousName)
+    currentName = relativeToRoot (path);
+    if (path != previousPath)
     {
+        const auto chosen = currentName;
         juce::Component::SafePointer<OstrelOptionMenuTree> self (this);
         callChangeListeners();
-        if (self == nullptr)
+        // A listener that refused the choice has shown something else meanwhile.
+        if (self == nullptr || currentName != chosen)
             return;
-        previousName = currentName;
-        setText (itemDisplayNames[id - 1], juce::dontSendNotification);
+        previousPath = path;
+        setText (name, juce::dontSendNotification);
     }
     else
     {
-        setText (itemDisplayNames[id - 1], juce::sendNotification);
+        setText (name, juce::sendNotification);
     }
+}
+
+std::shared_ptr<const OstrelOptionMenuTree::Listing> OstrelOptionMenuTree::readForPopup()
+{
+    rebuildMenu();
+    if (listing->menus.empty() || listing->menus.back().getNumItems() == 0)
+        return nullptr;
+    return listing;
+}
+
+void OstrelOptionMenuTree::popupAnswered (int id, const std::shared_ptr<const Listing>& shown)
+{
+    if (shown == nullptr || id < 1 || id > shown->paths.size())
+        return;
+    listing = shown;
+    root = shown->root;
+    itemChosen (id);
 }
 
 void OstrelOptionMenuTree::mouseDown (const juce::MouseEvent&)
 {
-    rebuildMenu();
-    if (menus.empty() || menus.back().getNumItems() == 0)
+    const auto shown = readForPopup();
+    if (shown == nullptr)
         return;
-    menus.back().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                                [self = juce::Component::SafePointer<OstrelOptionMenuTree> (this)] (int result)
-                                {
-                                    if (self != nullptr)
-                                        self->itemChosen (result);
-                                });
+    auto menu = shown->menus.back();
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
+                        [self = juce::Component::SafePointer<OstrelOptionMenuTree> (this), shown] (int result)
+                        {
+                            if (self != nullptr)
+                                self->popupAnswered (result, shown);
+                        });
 }

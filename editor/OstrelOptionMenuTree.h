@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,7 +11,9 @@
     subfolder (when subfolders are included), every file matching the wildcard an item. Items are
     numbered from 1, depth first: the files of a subfolder get their ids before the files of the
     folder that holds it. The menu is read from disk on every click and every time the current name
-    is set; nothing is cached and no folder is watched.
+    is set; nothing is cached and no folder is watched. A popup answers with the entries it showed:
+    it holds the reading it was opened with, and the chosen id is resolved in that reading, however
+    the folder or the menu's own reading have changed while it was open.
 
     The folder is the user's: whatever it holds, listing it neither hangs nor fails. Subfolders
     deeper than maxFolderDepth, subfolders beyond maxFolders, files beyond maxItems and entries
@@ -65,21 +68,41 @@ public:
     /** Re-reads the folder; true when the current name was among the files listed. */
     bool rebuildMenu();
 
+    /** One reading of the folder: the root it was read from, the menus (the top folder's last) and
+        the files, item id k being entry k − 1. */
+    struct Listing
+    {
+        juce::String root;
+        std::vector<juce::PopupMenu> menus;
+        juce::StringArray paths;
+        juce::StringArray displayNames;
+    };
+
+    /** Re-reads the folder for a popup: the reading it shows, or null when it lists nothing. */
+    std::shared_ptr<const Listing> readForPopup();
+
+    /** The popup's answer: item `id` of the reading `shown` that it showed (0 when dismissed).
+        That reading becomes the menu's own again, with its root, and the item is chosen as by
+        itemChosen: the file chosen is the one the user saw. */
+    void popupAnswered (int id, const std::shared_ptr<const Listing>& shown);
+
     /** What a choice in the popup does; the popup's callback calls it with the chosen id (0 when
         it was dismissed). A new choice notifies the listeners at once (they read selectedName or
-        selectedPath); choosing the current item again shows its name with notification, which
-        reaches them only when the text shown changes. */
+        selectedPath), then shows the item's name unless a listener has made another name current
+        meanwhile (a refused choice); choosing the current item again shows its name with
+        notification, which reaches them only when the text shown changes. */
     virtual void itemChosen (int id);
 
     juce::String rootFolder() const { return root; }
     juce::String wildcard() const { return fileWildcard; }
-    int itemCount() const noexcept { return nextItemId - 1; }
-    int menuCount() const noexcept { return static_cast<int> (menus.size()); }
+    int itemCount() const noexcept { return listing->paths.size(); }
+    int menuCount() const noexcept { return static_cast<int> (listing->menus.size()); }
 
     /** The menu of the last reading's top folder; null before the first reading. */
-    const juce::PopupMenu* topLevelMenu() const { return menus.empty() ? nullptr : &menus.back(); }
+    const juce::PopupMenu* topLevelMenu() const { return listing->menus.empty() ? nullptr : &listing->menus.back(); }
 
-    /** Re-reads the folder and opens the menu below the label, unless it lists nothing. */
+    /** Re-reads the folder and opens the menu below the label, unless it lists nothing; its answer
+        goes to popupAnswered with the reading it showed. */
     void mouseDown (const juce::MouseEvent& event) override;
 
     /** The name of the file or folder at the end of `path`, without its extension. */
@@ -97,7 +120,6 @@ protected:
     virtual void showNameNotFound (const juce::String& name);
 
     bool includeSubfolders = true;
-    juce::String previousName;
     juce::String currentName;
     int currentIndex = 0;
 
@@ -110,13 +132,12 @@ private:
         std::set<std::string> foldersVisited;
     };
 
-    /** Lists one folder (its subfolders first) and returns the index of its menu. */
-    int buildFolder (const juce::File& folder, int depth, Reading& reading);
+    /** Lists one folder (its subfolders first) into `into` and returns the index of its menu. */
+    int buildFolder (const juce::File& folder, int depth, Reading& reading, Listing& into);
 
-    std::vector<juce::PopupMenu> menus;
-    int nextItemId = 1;
-    juce::StringArray itemPaths;
-    juce::StringArray itemDisplayNames;
+    std::shared_ptr<const Listing> listing = std::make_shared<const Listing>();
+    /** The full path of the last item chosen from the popup. */
+    juce::String previousPath;
     juce::String root;
     juce::String fileWildcard{ "*" };
 

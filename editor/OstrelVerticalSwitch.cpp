@@ -2,6 +2,8 @@
 
 #include "FrameMath.h"
 
+#include <plugin/ParameterTable.h>
+
 #include <cmath>
 
 OstrelVerticalSwitch::OstrelVerticalSwitch()
@@ -20,6 +22,14 @@ void OstrelVerticalSwitch::setFilmstrip (const sarvane::ArtworkImage& image, int
     if (states > 1)
         setRange (0.0, 1.0, 1.0 / (states - 1));
     repaint();
+}
+
+void OstrelVerticalSwitch::showParameter (float value)
+{
+    if (stateCount <= 1)
+        return;
+    const int item = juce::jlimit (0, stateCount - 1, sarvane::param::decodeChoice (value, stateCount - 1));
+    setValue (getMinimum() + (getMaximum() - getMinimum()) * item / (stateCount - 1), juce::dontSendNotification);
 }
 
 void OstrelVerticalSwitch::setFrameFromValue (bool shouldFollowValue)

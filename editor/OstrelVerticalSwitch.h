@@ -7,7 +7,9 @@
 /** A vertical lever switch drawn from a filmstrip of its positions. As built, value 0 sits at the
     top and shows the first frame, the top value at the bottom and shows the last; a click or drag
     moves the value to the position under the mouse (the framework's linear-slider handling) and
-    the step of 1 ÷ (states − 1) snaps it to a state. Message thread. */
+    the step of 1 ÷ (states − 1) snaps it to a state. A parameter's value is shown through
+    showParameter, as the processor decodes it, never through the step's rounding. Message
+    thread. */
 class OstrelVerticalSwitch final : public juce::Slider
 {
 public:
@@ -15,6 +17,11 @@ public:
 
     /** The strip of `states` frames; the range becomes 0 … 1 in steps of 1 ÷ (states − 1). */
     void setFilmstrip (const sarvane::ArtworkImage& image, int states);
+
+    /** Shows the state the processor plays for the choice parameter's value v: item
+        param::decodeChoice (v, states − 1), kept inside the states, without notification. (The
+        step would round 0.2 of three states to the first; the processor takes the second.) */
+    void showParameter (float value);
 
     /** Whether frames follow the value (on) or its complement. */
     void setFrameFromValue (bool shouldFollowValue);

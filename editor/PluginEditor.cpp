@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 
+#include <presets/PresetDocument.h>
 #include <presets/PresetFiles.h>
 
 #include <array>
@@ -16,7 +17,6 @@ constexpr const char* productName = "Tubenwerk Sarvane";
 constexpr const char* tooLongMessage = "The Impulse Response file path is too long, it cannot be loaded.";
 constexpr const char* unrecognisedMessage = "Unrecognised *.wav format. Please use another file.";
 constexpr const char* overwriteQuestion = "Are you sure you want to overwrite this preset?\n\n";
-constexpr int maxIrPathLength = 260;
 
 const juce::StringArray inputItems{ "Input L", "Input R", "Sum L+R", "Stereo" };
 const juce::StringArray cabinetItems{ "Black Tolex (2 x 12)", "Red Tolex (1 x 12)", "Blonde Vintage (1 x 10)", "Iron Grill (1 x 10)", "Cloth Grill (1 x 8)" };
@@ -96,9 +96,8 @@ TubenwerkSarvaneAudioProcessorEditor::TubenwerkSarvaneAudioProcessorEditor (Tube
     skipNextIrNameRefresh = false;
     presetNameRefreshPending = true;
     presetNameRefreshCount = 0;
-    auto& raised = processor.uiRefreshFlags;
-    for (auto* flag : { &raised.refreshAll, &raised.refreshChannel, &raised.refreshCab1, &raised.refreshCab2, &raised.refreshMonoStereo, &raised.refreshMic1, &raised.refreshMic2, &raised.refreshPresetName })
-        sarvane::UiRefreshFlags::raise (*flag);
+    using Flags = sarvane::UiRefreshFlags;
+    processor.uiRefreshFlags.raise (Flags::refreshAll | Flags::refreshChannel | Flags::refreshCab1 | Flags::refreshCab2 | Flags::refreshMonoStereo | Flags::refreshMic1 | Flags::refreshMic2 | Flags::refreshPresetName);
 
     startTimer (timerIntervalMs);
 }
@@ -121,12 +120,16 @@ sarvane::ArtworkImage TubenwerkSarvaneAudioProcessorEditor::image (Id id) const 
 
 int TubenwerkSarvaneAudioProcessorEditor::comboIndexForValue (float value, int items) noexcept
 {
-    if (items <= 1 || !(value > 0.0f))
+    if (items <= 1)
         return 0;
-    // A single-precision product, as the processor decodes its choices: the value sent for item
-    // k, k ÷ (items − 1) in single precision, then reads back as item k.
-    const auto index = static_cast<int> (std::ceil (value * static_cast<float> (items - 1)));
-    return juce::jmin (index, items - 1);
+    // The processor's decoding: the value sent for item k, k ÷ (items − 1) in single precision,
+    // reads back as item k.
+    return juce::jlimit (0, items - 1, param::decodeChoice (value, items - 1));
+}
+
+bool TubenwerkSarvaneAudioProcessorEditor::switchIsOn (int index)
+{
+    return param::decodeSwitch (param::table[static_cast<size_t> (index)].kind, parameter (index));
 }
 
 //==================================================================================================
@@ -152,10 +155,10 @@ void setKnob (OstrelKnob& knob, const sarvane::ArtworkImage& strip, int frames, 
     knob.setValue (value, juce::dontSendNotification);
 }
 
-void setButton (Ostrel2StateButton& button, const sarvane::ArtworkImage& strip, float value)
+void setButton (Ostrel2StateButton& button, const sarvane::ArtworkImage& strip, bool on)
 {
     button.setImage (strip);
-    button.setToggleState (value != 0.0f, juce::dontSendNotification);
+    button.setToggleState (on, juce::dontSendNotification);
 }
 } // namespace
 
@@ -194,12 +197,12 @@ void TubenwerkSarvaneAudioProcessorEditor::buildTopBar()
     presetIncButton_->addListener (this);
 
     const bool channelB = processor.getActiveChannel() == 1;
-    setButton (place (presetABButton_, bar, "presetABButton_", { 344, 5, 47, 20 }), image (Id::abButton), channelB ? 1.0f : 0.0f);
+    setButton (place (presetABButton_, bar, "presetABButton_", { 344, 5, 47, 20 }), image (Id::abButton), channelB);
     presetABButton_->addListener (this);
     place (presetCopyButton_, bar, "presetCopyButton_", { 394, 5, 47, 20 }).setImage (image (channelB ? Id::copyBToA : Id::copyAToB));
     presetCopyButton_->addListener (this);
 
-    setButton (place (gateOnSwitch_, bar, "gateOnSwitch_", { 450, 14, 32, 12 }), image (Id::gateSwitch), parameter (param::gateOn));
+    setButton (place (gateOnSwitch_, bar, "gateOnSwitch_", { 450, 14, 32, 12 }), image (Id::gateSwitch), switchIsOn (param::gateOn));
     gateOnSwitch_->addListener (this);
     const auto gateKnob = image (Id::gateKnob);
     setKnob (place (gateThrKnob_, bar, "gateThrKnob_", { 487, 13, 15, 15 }), gateKnob, 51, 0.0, parameter (param::gateThr));
@@ -208,18 +211,18 @@ void TubenwerkSarvaneAudioProcessorEditor::buildTopBar()
     for (auto* knob : { gateThrKnob_.get(), gateAttKnob_.get(), gateDecKnob_.get() })
         knob->addListener (this);
 
-    setButton (place (cabsetButton_, bar, "cabsetButton_", { 559, 6, 29, 18 }), image (Id::cabPanelButton), processor.cabPanelShown.load() ? 1.0f : 0.0f);
+    setButton (place (cabsetButton_, bar, "cabsetButton_", { 559, 6, 29, 18 }), image (Id::cabPanelButton), processor.cabPanelShown.load());
     cabsetButton_->addListener (this);
-    setButton (place (hiqButton_, bar, "hiqButton_", { 592, 5, 29, 19 }), image (Id::hiqButton), parameter (param::hiq));
+    setButton (place (hiqButton_, bar, "hiqButton_", { 592, 5, 29, 19 }), image (Id::hiqButton), switchIsOn (param::hiq));
     hiqButton_->addListener (this);
 
-    setButton (place (bypassButton_, *this, "bypassButton_", { 626, 5, 21, 21 }), image (Id::bypassButton), parameter (param::bypass));
+    setButton (place (bypassButton_, *this, "bypassButton_", { 626, 5, 21, 21 }), image (Id::bypassButton), switchIsOn (param::bypass));
     bypassButton_->addListener (this);
 }
 
 void TubenwerkSarvaneAudioProcessorEditor::buildAmplifierControls()
 {
-    setButton (place (ampOnSwitch_, *this, "ampOnSwitch_", { 33, 97, 76, 48 }), image (Id::powerSwitch), parameter (param::ampOn));
+    setButton (place (ampOnSwitch_, *this, "ampOnSwitch_", { 33, 97, 76, 48 }), image (Id::powerSwitch), switchIsOn (param::ampOn));
     ampOnSwitch_->addListener (this);
 
     struct KnobRow
@@ -247,16 +250,16 @@ void TubenwerkSarvaneAudioProcessorEditor::buildAmplifierControls()
     auto& model = place (ampTypeSwitch_, *this, "ampTypeSwitch_", { 393, 79, 13, 34 });
     model.setFilmstrip (image (Id::modelSwitch), 3);
     model.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    model.setValue (parameter (param::ampType), juce::dontSendNotification);
+    model.showParameter (parameter (param::ampType));
     model.addListener (this);
     auto& channel = place (ampChannelSwitch_, *this, "ampChannelSwitch_", { 393, 119, 13, 24 });
     channel.setFilmstrip (image (Id::channelSwitch), 2);
-    channel.setValue (parameter (param::ampChannel), juce::dontSendNotification);
+    channel.showParameter (parameter (param::ampChannel));
     channel.addListener (this);
 
-    setButton (place (fxOnSwitch_, *this, "fxOnSwitch_", { 596, 109, 14, 14 }), image (Id::fxOnButton), parameter (param::fxOn));
+    setButton (place (fxOnSwitch_, *this, "fxOnSwitch_", { 596, 109, 14, 14 }), image (Id::fxOnButton), switchIsOn (param::fxOn));
     fxOnSwitch_->addListener (this);
-    setButton (place (fxSyncButton_, *this, "fxSyncButton_", { 596, 89, 14, 13 }), image (Id::fxSyncButton), parameter (param::fxSync));
+    setButton (place (fxSyncButton_, *this, "fxSyncButton_", { 596, 89, 14, 13 }), image (Id::fxSyncButton), switchIsOn (param::fxSync));
     fxSyncButton_->addListener (this);
 
     auto& speed = place (fxSpeedKnob_, *this, "fxSpeedKnob_", { 449, 84, 46, 50 });
@@ -282,7 +285,7 @@ void TubenwerkSarvaneAudioProcessorEditor::buildCabinetPanel()
     const auto cabOnStrip = image (Id::cabOnButton);
     const auto phaseStrip = image (Id::phaseButton);
 
-    setButton (place (monoStereoButton_, panel, "monoStereoButton_", { 280, 78, 24, 20 }), image (Id::monoStereoButton), parameter (param::cabIrType));
+    setButton (place (monoStereoButton_, panel, "monoStereoButton_", { 280, 78, 24, 20 }), image (Id::monoStereoButton), switchIsOn (param::cabIrType));
     monoStereoButton_->addListener (this);
 
     // One strip: a menu over a dark background with its previous/next buttons.
@@ -302,27 +305,27 @@ void TubenwerkSarvaneAudioProcessorEditor::buildCabinetPanel()
         inc->addListener (this);
     };
 
-    setButton (place (cabOnButton1_, panel, "cabOnButton1_", { 7, 0, 20, 20 }), cabOnStrip, parameter (param::cabOn1));
+    setButton (place (cabOnButton1_, panel, "cabOnButton1_", { 7, 0, 20, 20 }), cabOnStrip, switchIsOn (param::cabOn1));
     cabOnButton1_->addListener (this);
     strip (cabTypeLeftBG_, "cabTypeLeftBG_", { 31, 0, 240, 21 }, cabMenu1_, "cabMenu1_", { 0, 0, 207, 18 }, cabinetItems, param::cabType1, cabMenuDec1_, "cabMenuDec1_",
            { 207, 3, 14, 16 }, cabMenuInc1_, "cabMenuInc1_", { 222, 3, 14, 16 });
-    setButton (place (cabOnButton2_, panel, "cabOnButton2_", { 559, 0, 20, 20 }), cabOnStrip, parameter (param::cabOn2));
+    setButton (place (cabOnButton2_, panel, "cabOnButton2_", { 559, 0, 20, 20 }), cabOnStrip, switchIsOn (param::cabOn2));
     cabOnButton2_->addListener (this);
     strip (cabTypeRightBG_, "cabTypeRightBG_", { 315, 0, 240, 21 }, cabMenu2_, "cabMenu2_", { 32, 0, 207, 18 }, cabinetItems, param::cabType2, cabMenuDec2_, "cabMenuDec2_",
            { 3, 3, 14, 16 }, cabMenuInc2_, "cabMenuInc2_", { 18, 3, 14, 16 });
 
-    setButton (place (micPhaseButton1_, panel, "micPhaseButton1_", { 7, 26, 20, 20 }), phaseStrip, parameter (param::micPhase1));
+    setButton (place (micPhaseButton1_, panel, "micPhaseButton1_", { 7, 26, 20, 20 }), phaseStrip, switchIsOn (param::micPhase1));
     micPhaseButton1_->addListener (this);
     strip (micTypeLeftBG_, "micTypeLeftBG_", { 31, 26, 240, 21 }, micMenu1_, "micMenu1_", { 0, 0, 207, 18 }, microphoneItems, param::micType1, micMenuDec1_, "micMenuDec1_",
            { 207, 3, 14, 16 }, micMenuInc1_, "micMenuInc1_", { 222, 3, 14, 16 });
-    setButton (place (micPhaseButton2_, panel, "micPhaseButton2_", { 559, 26, 20, 20 }), phaseStrip, parameter (param::micPhase2));
+    setButton (place (micPhaseButton2_, panel, "micPhaseButton2_", { 559, 26, 20, 20 }), phaseStrip, switchIsOn (param::micPhase2));
     micPhaseButton2_->addListener (this);
     strip (micTypeRightBG_, "micTypeRightBG_", { 315, 26, 240, 21 }, micMenu2_, "micMenu2_", { 32, 0, 207, 18 }, microphoneItems, param::micType2, micMenuDec2_,
            "micMenuDec2_", { 3, 3, 14, 16 }, micMenuInc2_, "micMenuInc2_", { 18, 3, 14, 16 });
 
-    setButton (place (micAngleButton1_, panel, "micAngleButton1_", { 7, 52, 20, 20 }), image (Id::micAngleButtonLeft), parameter (param::micAngle1));
+    setButton (place (micAngleButton1_, panel, "micAngleButton1_", { 7, 52, 20, 20 }), image (Id::micAngleButtonLeft), switchIsOn (param::micAngle1));
     micAngleButton1_->addListener (this);
-    setButton (place (micAngleButton2_, panel, "micAngleButton2_", { 559, 52, 20, 20 }), image (Id::micAngleButtonRight), parameter (param::micAngle2));
+    setButton (place (micAngleButton2_, panel, "micAngleButton2_", { 559, 52, 20, 20 }), image (Id::micAngleButtonRight), switchIsOn (param::micAngle2));
     micAngleButton2_->addListener (this);
 
     const auto handle = image (Id::sliderHandle);
@@ -352,7 +355,7 @@ void TubenwerkSarvaneAudioProcessorEditor::buildBottomBar()
     addAndMakeVisible (*outputContainer_);
     auto& bar = *outputContainer_;
 
-    setButton (place (autoResamplerButton_, bar, "autoResamplerButton_", { 105, 6, 27, 18 }), image (Id::resampleButton), parameter (param::autoResample));
+    setButton (place (autoResamplerButton_, bar, "autoResamplerButton_", { 105, 6, 27, 18 }), image (Id::resampleButton), switchIsOn (param::autoResample));
     autoResamplerButton_->setTooltip ("IR Auto Resample");
     autoResamplerButton_->addListener (this);
 
@@ -370,7 +373,7 @@ void TubenwerkSarvaneAudioProcessorEditor::buildBottomBar()
     for (auto* button : { irLoadButton_.get(), irUnloadButton_.get(), irDecButton_.get(), irIncButton_.get() })
         button->addListener (this);
 
-    setButton (place (limiterButton_, bar, "limiterButton_", { 518, 6, 27, 18 }), image (Id::limiterButton), parameter (param::limiterOn));
+    setButton (place (limiterButton_, bar, "limiterButton_", { 518, 6, 27, 18 }), image (Id::limiterButton), switchIsOn (param::limiterOn));
     limiterButton_->addListener (this);
     place (outputClipLed_, bar, "outputClipLed_", { 558, 9, 12, 12 }).setImage (image (Id::clipLed), 2);
     setKnob (place (outputKnob_, bar, "outputKnob_", { 580, 3, 26, 26 }), image (Id::smallKnob), 51, 0.5, parameter (param::outputVol));
@@ -490,7 +493,7 @@ void TubenwerkSarvaneAudioProcessorEditor::buttonClicked (juce::Button* button)
             continue;
         send (index, state);
         if (button == monoStereoButton_.get())
-            sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshMonoStereo);
+            processor.uiRefreshFlags.raise (sarvane::UiRefreshFlags::refreshMonoStereo);
         return;
     }
 
@@ -587,10 +590,8 @@ void TubenwerkSarvaneAudioProcessorEditor::labelTextChanged (juce::Label* label)
     if (label == presetMenu_.get())
     {
         loadChosenPreset();
-        auto& raised = processor.uiRefreshFlags;
-        for (auto* flag : { &raised.refreshCab1, &raised.refreshCab2, &raised.refreshMonoStereo, &raised.refreshMic1, &raised.refreshMic2, &raised.refreshPresetName,
-                            &raised.refreshAll })
-            sarvane::UiRefreshFlags::raise (*flag);
+        using Flags = sarvane::UiRefreshFlags;
+        processor.uiRefreshFlags.raise (Flags::refreshCab1 | Flags::refreshCab2 | Flags::refreshMonoStereo | Flags::refreshMic1 | Flags::refreshMic2 | Flags::refreshPresetName | Flags::refreshAll);
         processor.updateHostDisplay();
     }
     else if (label == irMenu_.get())
@@ -651,8 +652,7 @@ void TubenwerkSarvaneAudioProcessorEditor::stepPreset (bool forward)
     else
         presetMenu_->selectPrevious();
     loadChosenPreset();
-    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshPresetName);
-    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshAll);
+    processor.uiRefreshFlags.raise (sarvane::UiRefreshFlags::refreshPresetName | sarvane::UiRefreshFlags::refreshAll);
     processor.updateHostDisplay();
 }
 
@@ -664,29 +664,25 @@ void TubenwerkSarvaneAudioProcessorEditor::switchChannel (bool channelB)
     presetMenu_->setCurrentName (processor.programs().presetNameOfChannel (channelB ? 1 : 0));
     presetCopyButton_->setImage (image (channelB ? Id::copyBToA : Id::copyAToB));
     irMenu_->showIrPath (processor.programs().irPathOfChannel (channelB ? 1 : 0));
-    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshPresetName);
-    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshAll);
+    processor.uiRefreshFlags.raise (sarvane::UiRefreshFlags::refreshPresetName | sarvane::UiRefreshFlags::refreshAll);
     processor.updateHostDisplay();
 }
 
 bool TubenwerkSarvaneAudioProcessorEditor::acceptIr (const juce::String& path)
 {
-    if (path.length() >= maxIrPathLength)
+    const bool fits = sarvane::preset::irPathFits (path);
+    if (!fits || !irBrowser_->checkWavFile (path))
     {
-        alert_->setMessage (tooLongMessage);
+        alert_->setMessage (fits ? unrecognisedMessage : tooLongMessage);
         alert_->showAlert (1, OstrelAlertComponent::Icon::warning);
-        return false;
-    }
-    if (!irBrowser_->checkWavFile (path))
-    {
-        alert_->setMessage (unrecognisedMessage);
-        alert_->showAlert (1, OstrelAlertComponent::Icon::warning);
+        // The menu may already show the refused file (a choice or a step): it goes back to the
+        // response in use.
+        irMenu_->showIrPath (processor.programs().currentIrPath());
         return false;
     }
     processor.programs().setCurrentIrPath (path);
     skipNextIrNameRefresh = true;
-    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshAll);
-    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshIrName);
+    processor.uiRefreshFlags.raise (sarvane::UiRefreshFlags::refreshAll | sarvane::UiRefreshFlags::refreshIrName);
     return true;
 }
 
@@ -708,8 +704,7 @@ void TubenwerkSarvaneAudioProcessorEditor::unloadIr()
     processor.programs().setCurrentIrPath ({});
     irMenu_->showIrPath ({});
     skipNextIrNameRefresh = true;
-    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshAll);
-    sarvane::UiRefreshFlags::raise (processor.uiRefreshFlags.refreshIrName);
+    processor.uiRefreshFlags.raise (sarvane::UiRefreshFlags::refreshAll | sarvane::UiRefreshFlags::refreshIrName);
 }
 
 void TubenwerkSarvaneAudioProcessorEditor::showMainMenu()
@@ -787,20 +782,14 @@ void TubenwerkSarvaneAudioProcessorEditor::handleMainMenuResult (int result)
     }
 }
 
-namespace
-{
-/** Clears a one-shot flag and tells whether it was raised; a flag raised again after this is kept
-    for the next tick. */
-bool takeFlag (std::atomic<bool>& flag) noexcept { return flag.exchange (false, std::memory_order_relaxed); }
-} // namespace
-
 void TubenwerkSarvaneAudioProcessorEditor::timerCallback()
 {
     inputMeter_->setLevel (processor.getInputMeterLevel());
     outputClipLed_->setLevel (processor.getOutputClipLevel());
 
-    if (takeFlag (processor.uiRefreshFlags.refreshAll))
-        refreshAll();
+    // Every flag raised up to now, in one step: one raised meanwhile waits for the next tick.
+    if (const auto raised = processor.uiRefreshFlags.take(); raised != 0)
+        refreshAll (raised);
 
     if (presetNameRefreshPending)
     {
@@ -815,15 +804,17 @@ void TubenwerkSarvaneAudioProcessorEditor::timerCallback()
     }
 }
 
-void TubenwerkSarvaneAudioProcessorEditor::refreshAll()
+void TubenwerkSarvaneAudioProcessorEditor::refreshAll (std::uint32_t raised)
 {
-    auto& raised = processor.uiRefreshFlags;
+    using Flags = sarvane::UiRefreshFlags;
+    const auto asked = [raised] (std::uint32_t flag)
+    { return (raised & flag) != 0; };
     auto combo = [this] (ComboBoxCustom& box, int index)
     { box.setSelectedItemIndex (comboIndexForValue (parameter (index), box.getNumItems()), juce::dontSendNotification); };
     auto slider = [this] (juce::Slider& control, int index)
     { control.setValue (parameter (index), juce::dontSendNotification); };
     auto button = [this] (juce::Button& control, int index)
-    { control.setToggleState (parameter (index) != 0.0f, juce::dontSendNotification); };
+    { control.setToggleState (switchIsOn (index), juce::dontSendNotification); };
 
     combo (*inChannelMenu_, param::inChannel);
     slider (*inputKnob_, param::inputVol);
@@ -836,8 +827,8 @@ void TubenwerkSarvaneAudioProcessorEditor::refreshAll()
     button (*hiqButton_, param::hiq);
     button (*bypassButton_, param::bypass);
     button (*ampOnSwitch_, param::ampOn);
-    slider (*ampTypeSwitch_, param::ampType);
-    slider (*ampChannelSwitch_, param::ampChannel);
+    ampTypeSwitch_->showParameter (parameter (param::ampType));
+    ampChannelSwitch_->showParameter (parameter (param::ampChannel));
     slider (*ampGainKnob_, param::ampGain);
     slider (*ampLowKnob_, param::ampLow);
     slider (*ampMidKnob_, param::ampMid);
@@ -853,25 +844,25 @@ void TubenwerkSarvaneAudioProcessorEditor::refreshAll()
     slider (*fxReverbKnob_, param::fxReverb);
 
     button (*monoStereoButton_, param::cabIrType);
-    if (takeFlag (raised.refreshMonoStereo))
+    if (asked (Flags::refreshMonoStereo))
         applyMonoStereoLayout (parameter (param::cabIrType));
 
     button (*cabOnButton1_, param::cabOn1);
     combo (*cabMenu1_, param::cabType1);
-    if (takeFlag (raised.refreshCab1))
+    if (asked (Flags::refreshCab1))
         micSlider1_->setVisible (parameter (param::cabOn1) > 0.0f);
     button (*cabOnButton2_, param::cabOn2);
     combo (*cabMenu2_, param::cabType2);
-    if (takeFlag (raised.refreshCab2))
+    if (asked (Flags::refreshCab2))
         micSlider2_->setVisible (parameter (param::cabOn2) > 0.0f);
 
     combo (*micMenu1_, param::micType1);
     button (*micAngleButton1_, param::micAngle1);
-    if (takeFlag (raised.refreshMic1))
+    if (asked (Flags::refreshMic1))
         updateMicSlider (micMenu1_->getSelectedId(), micAngleButton1_->getToggleState(), leftSide);
     combo (*micMenu2_, param::micType2);
     button (*micAngleButton2_, param::micAngle2);
-    if (takeFlag (raised.refreshMic2))
+    if (asked (Flags::refreshMic2))
         updateMicSlider (micMenu2_->getSelectedId(), micAngleButton2_->getToggleState(), rightSide);
 
     button (*micPhaseButton1_, param::micPhase1);
@@ -890,7 +881,7 @@ void TubenwerkSarvaneAudioProcessorEditor::refreshAll()
     button (*limiterButton_, param::limiterOn);
     slider (*outputKnob_, param::outputVol);
 
-    if (takeFlag (raised.refreshChannel))
+    if (asked (Flags::refreshChannel))
     {
         const bool channelB = processor.getActiveChannel() == 1;
         presetABButton_->setToggleState (channelB, juce::dontSendNotification);
@@ -899,13 +890,13 @@ void TubenwerkSarvaneAudioProcessorEditor::refreshAll()
 
     button (*autoResamplerButton_, param::autoResample);
 
-    if (takeFlag (raised.refreshIrName))
+    if (asked (Flags::refreshIrName))
     {
         if (!std::exchange (skipNextIrNameRefresh, false))
             irMenu_->showIrPath (processor.programs().currentIrPath());
     }
 
-    if (takeFlag (raised.refreshPresetName))
+    if (asked (Flags::refreshPresetName))
     {
         presetNameRefreshPending = true;
         presetNameRefreshCount = 0;

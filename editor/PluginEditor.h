@@ -120,16 +120,19 @@ public:
     /** What a choice in the main menu does; 0 (dismissed) does nothing. */
     void handleMainMenuResult (int result);
 
-    /** Accepts a user impulse response chosen in the window: refuses, with a message, a path of
-        260 characters or more and a file the WAV reader's header check rejects; otherwise makes it
-        the current channel's impulse response. True when accepted. */
+    /** Accepts a user impulse response chosen in the window: refuses, with a message, a path the
+        loader cannot hold (irPathCapacity bytes of UTF-8 or more) and a file the WAV reader's
+        header check rejects, and then shows the response in use again; otherwise makes it the
+        current channel's impulse response. True when accepted. */
     bool acceptIr (const juce::String& path);
 
     /** The user manual: "TubenwerkSarvane Manual.pdf" in "Ostrel/User Manuals" below the user's
         documents folder. */
     static juce::File userManualFile();
 
-    /** Item index ⌈value × (items − 1)⌉ of a combo box of `items` items, kept inside the list. */
+    /** Item index of a combo box of `items` items for a choice parameter's value, as the
+        processor decodes it (param::decodeChoice: ⌈value × (items − 1)⌉ in single precision), kept
+        inside the list. */
     static int comboIndexForValue (float value, int items) noexcept;
 
     //==============================================================================================
@@ -234,9 +237,9 @@ private:
     void buildMicrophoneControls();
     void buildOverlays();
 
-    /** Re-reads every control from the processor without notification; the per-area flags
-        decide which pictures and layouts are rebuilt. */
-    void refreshAll();
+    /** Re-reads every control from the processor without notification; the per-area flags among
+        the `raised` ones (UiRefreshFlags) decide which pictures and layouts are rebuilt. */
+    void refreshAll (std::uint32_t raised);
 
     void send (int index, float value);
     static float valueOf (const ComboBoxCustom& box);
@@ -252,6 +255,9 @@ private:
     static void ensurePresetFolder();
 
     float parameter (int index);
+    /** A switch parameter as the processor decodes it (param::decodeSwitch by its kind): "fxOn"
+        at 0.5 is off, since the effects take only 1 as on. */
+    bool switchIsOn (int index);
     sarvane::ArtworkImage image (sarvane::artwork::Id id) const;
 
     TubenwerkSarvaneAudioProcessor& processor;

@@ -212,8 +212,7 @@ void TubenwerkSarvaneAudioProcessor::applyToActiveChannel (const preset::Channel
     if (reading.irPath)
     {
         store.setCurrentIrPath (*reading.irPath);
-        UiRefreshFlags::raise (uiRefreshFlags.refreshAll);
-        UiRefreshFlags::raise (uiRefreshFlags.refreshIrName);
+        uiRefreshFlags.raise (UiRefreshFlags::refreshAll | UiRefreshFlags::refreshIrName);
     }
 }
 

@@ -43,13 +43,20 @@ void UserImpulseResponse::load (const juce::String& path, float autoResample)
         result = loaded == IRLoader2::LoadResult::loaded ? Status::loaded : loaded == IRLoader2::LoadResult::noPath ? Status::none
                                                                                                                     : Status::unreadable;
 
-    // Out of the chain before a silent response can reach it; into it only once the new response
-    // is published, so that the audio thread takes it with the first chunk it convolves.
-    if (result != Status::loaded)
-        active.store (false, std::memory_order_release);
-    loader.publishResponse();
     if (result == Status::loaded)
+    {
+        // Into the chain only once the new response is published, so that the audio thread takes
+        // it with the first chunk it convolves.
+        loader.publishResponse();
         active.store (true, std::memory_order_release);
+    }
+    else
+    {
+        // Out of the chain, and nothing published: the silent response of a failed load never
+        // reaches the convolver. A chunk that read "in the chain" just before convolves with the
+        // response in use, as the chunk before it did.
+        active.store (false, std::memory_order_release);
+    }
     state.store (result, std::memory_order_relaxed);
 }
 

@@ -15,10 +15,12 @@ namespace sarvane
 /** The user's impulse response in the chain: the IRLoader2 block, the reload of its file whenever
     the current program's path or "autoResample" changes, and whether the block is in the chain.
 
-    The block is in the chain only while its last load succeeded. An empty path, a path of 260
-    bytes or more of UTF-8, or a file the loader cannot use keeps it out, so the signal passes as
-    if no response were set (the editor shows the name greyed) rather than going silent. A path
-    that was refused is refused once: the block stays out until the path or "autoResample" changes.
+    The block is in the chain only while its last load succeeded. An empty path, a path of
+    irPathCapacity (260) bytes or more of UTF-8, or a file the loader cannot use keeps it out, so the signal passes as
+    if no response were set (the editor shows the name greyed) rather than going silent. A failed
+    load publishes nothing: the convolver only ever holds responses that loaded, so the audio
+    thread never convolves with the silence of a failed one. A path that was refused is refused
+    once: the block stays out until the path or "autoResample" changes.
 
     Threads: prepare and refresh on the message thread (refresh from the processor's timer; a
     mutex keeps them apart for hosts that prepare from another thread); process on the audio
@@ -31,7 +33,7 @@ public:
         none,        ///< no path set
         loaded,      ///< in the chain
         unreadable,  ///< the file is missing or not a WAV the loader reads
-        pathTooLong, ///< 260 bytes or more of UTF-8
+        pathTooLong, ///< irPathCapacity bytes or more of UTF-8
     };
 
     /** Playback is being prepared (the audio thread is stopped): sets the rate, clears the block and

@@ -17,6 +17,8 @@ constexpr std::size_t valuesOffset = 36;
 constexpr int storedValues = 44;
 constexpr std::size_t panelOffset = 212;
 constexpr std::size_t pathOffset = 216;
+// The record's path field: a size of the file format, which happens to equal the loader's
+// irPathCapacity; what the field holds is judged by irPathFits like any other path.
 constexpr std::size_t pathSize = 260;
 constexpr unsigned char magic[6] = { 'P', 'R', 'S', 'T', '1', 0 };
 
@@ -121,8 +123,9 @@ Record decodeRecord (const unsigned char* bytes) noexcept
     if (const auto name = textField (bytes + nameOffset, nameSize); name.isNotEmpty())
         record.channel.presetName = name + ".osp";
 
-    // A field without a zero byte holds 260 characters: too long for the loader, so refused rather
-    // than cut into the name of another file.
+    // A field without a zero byte holds 260 characters, and Latin-1 letters above 127 take two
+    // bytes each in UTF-8: a path too long for the loader is refused rather than cut into the name
+    // of another file.
     const auto path = textField (bytes + pathOffset, pathSize);
     record.channel.irPath = path == "empty" || !irPathFits (path) ? juce::String() : path;
 

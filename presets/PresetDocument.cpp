@@ -196,7 +196,7 @@ bool valuesDiffer (int index, float current, float stored)
 }
 } // namespace
 
-bool irPathFits (const juce::String& path) noexcept { return path.getNumBytesAsUTF8() < static_cast<size_t> (irPathCapacity); }
+bool irPathFits (const juce::String& path) noexcept { return path.getNumBytesAsUTF8() < irPathCapacity; }
 
 //==================================================================================================
 

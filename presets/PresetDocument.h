@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cabinet/IrPathLimit.h>
 #include <plugin/ParameterTable.h>
 
 #include <juce_core/juce_core.h>
@@ -21,11 +22,9 @@ inline constexpr double presetVersion = 2.0;
 inline constexpr int numSlots = 24;
 inline constexpr int numChannels = 2;
 
-/** Impulse-response paths are refused from this many bytes of UTF-8 on: the loader keeps paths in
-    buffers of this size, and a cut path would name another file. */
-inline constexpr int irPathCapacity = 260;
-
-/** True for a path the loader can hold (fewer than irPathCapacity bytes of UTF-8). */
+/** True for a path the loader can hold: fewer than irPathCapacity bytes of UTF-8. Longer paths
+    are refused, never cut: a cut path would name another file. The processor, the documents and
+    the window decide by this one test. */
 bool irPathFits (const juce::String& path) noexcept;
 
 //==================================================================================================

@@ -94,30 +94,52 @@ IRLoader2::LoadResult IRLoader2::loadFile()
 {
     if (path[0] == '\0')
         return LoadResult::noPath;
-    if (!wav.read (getPath()))
+
+    const auto taps = static_cast<std::size_t> (maxTaps);
+    const auto runningRate = static_cast<double> (sampleRate);
+    // Values are read as frames of one value (a mono file) or two (any other: alternate values go
+    // to left and right, so a file of more than two channels reads as if it had two).
+    const auto frameWidth = [] (int channels)
+    { return channels == 1 ? std::size_t{ 1 } : std::size_t{ 2 }; };
+    // Only the frames the response is made of are read: the taps in use, or the ones the
+    // conversion reads for them. The file may be far longer.
+    const auto framesUsed = [&] (std::size_t frames, double fileRate)
+    { return autoResample ? IrResampler::inputNeeded (frames, fileRate, runningRate, taps) : std::min (frames, taps); };
+    const auto keepValues = [&] (const WavFile::Contents& contents)
+    {
+        const auto width = frameWidth (contents.channels);
+        const auto frames = static_cast<std::size_t> (contents.values) / width;
+        return static_cast<std::int64_t> (width * framesUsed (frames, static_cast<double> (contents.sampleRate)));
+    };
+    if (!wav.readStart (getPath(), keepValues))
         return LoadResult::unreadable;
 
     const auto values = wav.getSamples();
     const auto fileRate = static_cast<double> (wav.getSampleRate());
-    const auto taps = static_cast<std::size_t> (maxTaps);
+    const auto width = frameWidth (wav.getNumChannels());
+    const auto fileFrames = static_cast<std::size_t> (wav.valuesInFile()) / width;
+    const auto readFrames = values.size() / width;
 
     // Converted (or taken as they stand), then cut to the taps in use.
-    auto keep = [&] (const std::vector<double>& channel, std::vector<double>& destination)
+    auto keep = [&] (std::span<const double> channel, std::vector<double>& destination)
     {
-        std::vector<double> converted = autoResample ? IrResampler (channel, fileRate, static_cast<double> (sampleRate), taps).run() : channel;
-        const auto count = std::min (converted.size(), taps);
-        std::copy (converted.begin(), converted.begin() + static_cast<std::ptrdiff_t> (count), destination.begin());
+        std::vector<double> converted;
+        if (autoResample)
+        {
+            converted = IrResampler (channel, fileFrames, fileRate, runningRate, taps).run();
+            channel = converted;
+        }
+        const auto count = std::min (channel.size(), taps);
+        std::copy (channel.begin(), channel.begin() + static_cast<std::ptrdiff_t> (count), destination.begin());
         return static_cast<int> (count);
     };
 
     int kept = 0;
-    if (wav.getNumChannels() != 1)
+    if (width == 2)
     {
-        // Alternate values to left and right: a file of more than two channels reads as if it had
-        // two.
         irChannels = 2;
-        std::vector<double> left (values.size() / 2), right (values.size() / 2);
-        for (std::size_t k = 0; k < left.size(); ++k)
+        std::vector<double> left (readFrames), right (readFrames);
+        for (std::size_t k = 0; k < readFrames; ++k)
         {
             left[k] = values[2 * k];
             right[k] = values[2 * k + 1];
@@ -128,7 +150,7 @@ IRLoader2::LoadResult IRLoader2::loadFile()
     else
     {
         irChannels = 1;
-        kept = keep (std::vector<double> (values.begin(), values.end()), pendingLeft);
+        kept = keep (values, pendingLeft);
     }
 
     applyWindow (kept);

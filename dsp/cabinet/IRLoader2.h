@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cabinet/IrPathLimit.h"
 #include "cabinet/StereoConvolver.h"
 #include "cabinet/WavFile.h"
 #include "effects/FxBase.h"
@@ -19,7 +20,10 @@ namespace sarvane
     4096 values (below 68000 Hz) or 8192, and shapes them with the half of a Hamming window after
     the peak: 1 at the peak, 0.08 at the last kept value. A mono file gives the same response on
     both channels; a file of two or more channels gives alternate values to left and right. No
-    other scaling is applied. A file that cannot be used gives a silent response.
+    other scaling is applied. A file that cannot be used gives a silent response. Of a long file
+    only the values that make the response are read (the kept ones, or those the conversion reads
+    for them): a file of millions of values costs no more memory than one of the kept length, and
+    gives the same response as the full file would.
 
     Threads: setSampleRate, reset, clearState and initialise while playback is prepared; setPath,
     setAutoResample and update on one builder thread (the message thread); takeBuild,
@@ -29,8 +33,8 @@ namespace sarvane
 class IRLoader2 final : public FxBase
 {
 public:
-    /** Path buffer size in bytes: paths of up to 259 bytes of UTF-8. */
-    static constexpr std::size_t pathCapacity = 260;
+    /** Path buffer size in bytes (irPathCapacity): paths of up to 259 bytes of UTF-8. */
+    static constexpr std::size_t pathCapacity = irPathCapacity;
 
     /** What the last update did. */
     enum class LoadResult

@@ -21,18 +21,37 @@ void lowPassInPlace (std::vector<double>& values, double rate)
 }
 } // namespace
 
+namespace
+{
+/** Output values of a conversion of `inputLength` values: the full length, at most `maxOutput`. */
+std::size_t outputLengthFor (std::size_t inputLength, double fromRate, double toRate, std::size_t maxOutput) noexcept
+{
+    const double fullLength = std::floor (static_cast<double> (inputLength) * toRate / fromRate);
+    return static_cast<std::size_t> (std::min (fullLength, static_cast<double> (maxOutput)));
+}
+} // namespace
+
+std::size_t IrResampler::inputNeeded (std::size_t inputLength, double fromRate, double toRate, std::size_t maxOutput) noexcept
+{
+    // The last output reads input values up to ⌊(outLen − 1)·step⌋ + 3; later ones cannot matter.
+    const auto outputs = outputLengthFor (inputLength, fromRate, toRate, maxOutput);
+    const double lastRead = outputs > 0 ? std::floor (static_cast<double> (outputs - 1) * (fromRate / toRate)) + 4.0 : 0.0;
+    return static_cast<std::size_t> (std::min (lastRead, static_cast<double> (inputLength)));
+}
+
 IrResampler::IrResampler (std::span<const double> in, double fromRate, double toRate, std::size_t maxOutput)
-    : step (fromRate / toRate)
+    : IrResampler (in, in.size(), fromRate, toRate, maxOutput)
+{
+}
+
+IrResampler::IrResampler (std::span<const double> inputStart, std::size_t inputLength, double fromRate, double toRate, std::size_t maxOutput)
+    : outLen (outputLengthFor (inputLength, fromRate, toRate, maxOutput))
+    , step (fromRate / toRate)
     , filterRate (std::max (fromRate, toRate))
     , downsampling (fromRate >= toRate)
 {
-    const double fullLength = std::floor (static_cast<double> (in.size()) * toRate / fromRate);
-    outLen = static_cast<std::size_t> (std::min (fullLength, static_cast<double> (maxOutput)));
-
-    // The last output reads input values up to ⌊(outLen − 1)·step⌋ + 3; later ones cannot matter.
-    const double lastRead = outLen > 0 ? std::floor (static_cast<double> (outLen - 1) * step) + 4.0 : 0.0;
-    const auto needed = static_cast<std::size_t> (std::min (lastRead, static_cast<double> (in.size())));
-    input.assign (in.begin(), in.begin() + static_cast<std::ptrdiff_t> (needed));
+    const auto needed = std::min (inputNeeded (inputLength, fromRate, toRate, maxOutput), inputStart.size());
+    input.assign (inputStart.begin(), inputStart.begin() + static_cast<std::ptrdiff_t> (needed));
 }
 
 std::vector<double> IrResampler::run()

@@ -25,6 +25,14 @@ public:
     /** Rates must be positive. */
     IrResampler (std::span<const double> input, double fromRate, double toRate, std::size_t maxOutput);
 
+    /** The same for an input of `inputLength` values of which `inputStart` holds the first ones:
+        at least inputNeeded of them (beyond what it holds the input reads as 0). The output is
+        the full input's, value for value. */
+    IrResampler (std::span<const double> inputStart, std::size_t inputLength, double fromRate, double toRate, std::size_t maxOutput);
+
+    /** How many first values of an input of `inputLength` values the conversion reads. */
+    static std::size_t inputNeeded (std::size_t inputLength, double fromRate, double toRate, std::size_t maxOutput) noexcept;
+
     /** The converted values (outputLength() of them). */
     std::vector<double> run();
 

@@ -171,7 +171,7 @@ bool WavFile::hasSupportedBitDepth (const FormatHeader& f) noexcept
     return f.bitsPerSample == 16 || f.bitsPerSample == 24 || f.bitsPerSample == 32;
 }
 
-bool WavFile::readValues (std::istream& file, const Layout& layout)
+bool WavFile::readValues (std::istream& file, const Layout& layout, std::int64_t valuesKept)
 {
     const auto& f = layout.format;
     const int width = f.bitsPerSample / 8;
@@ -180,7 +180,7 @@ bool WavFile::readValues (std::istream& file, const Layout& layout)
                                                              : f.formatTag == 3      ? decodeFloat
                                                                                      : decode32;
 
-    samples.assign (static_cast<std::size_t> (layout.valueCount), 0.0);
+    samples.assign (static_cast<std::size_t> (valuesKept), 0.0);
     file.clear();
     file.seekg (layout.dataStart);
 
@@ -202,17 +202,26 @@ bool WavFile::readValues (std::istream& file, const Layout& layout)
 
 bool WavFile::read (std::istream& file)
 {
+    return readStart (file, [] (const Contents& contents)
+                      { return contents.values; });
+}
+
+bool WavFile::readStart (std::istream& file, const Keep& keep)
+{
     release();
     const auto layout = readLayout (file);
     if (!layout || !hasSupportedBitDepth (layout->format))
         return false;
-    if (!readValues (file, *layout))
+    const Contents contents{ static_cast<int> (layout->format.channels), static_cast<int> (layout->format.sampleRate), layout->valueCount };
+    const auto count = std::clamp<std::int64_t> (keep (contents), 0, layout->valueCount);
+    if (!readValues (file, *layout, count))
     {
         release();
         return false;
     }
     format = layout->format;
-    sampleCount = static_cast<int> (layout->valueCount);
+    sampleCount = static_cast<int> (count);
+    fileValueCount = layout->valueCount;
     loaded = true;
     return true;
 }
@@ -230,6 +239,13 @@ bool WavFile::read (std::string_view utf8Path)
     return file && read (*file);
 }
 
+bool WavFile::readStart (std::string_view utf8Path, const Keep& keep)
+{
+    release();
+    auto file = openFile (utf8Path);
+    return file && readStart (*file, keep);
+}
+
 bool WavFile::check (std::string_view utf8Path)
 {
     auto file = openFile (utf8Path);
@@ -240,6 +256,7 @@ void WavFile::release() noexcept
 {
     loaded = false;
     sampleCount = 0;
+    fileValueCount = 0;
     format = {};
     samples.clear();
     samples.shrink_to_fit();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <optional>
 #include <span>
@@ -40,6 +41,26 @@ public:
         path. */
     bool read (std::string_view utf8Path);
 
+    /** What a header says about the values: channels, rate and how many values the file holds
+        over all channels. */
+    struct Contents
+    {
+        int channels = 1;
+        int sampleRate = 1;
+        std::int64_t values = 0;
+    };
+
+    /** How many of the first values (over all channels, interleaved) to keep of a file whose
+        header says `contents`. */
+    using Keep = std::function<std::int64_t (const Contents& contents)>;
+
+    /** As read, keeping only the first values: as many as `keep` asks for once the header is
+        known, and no more than the file holds. Only those are read and held: a long file costs
+        the memory of what is kept. The checks are read's. Then getNumSamples() counts the values
+        kept and valuesInFile() those of the file. */
+    bool readStart (std::string_view utf8Path, const Keep& keep);
+    bool readStart (std::istream& file, const Keep& keep);
+
     /** The header checks of read without reading the values: true when read would accept the file. */
     bool check (std::string_view utf8Path);
 
@@ -60,6 +81,10 @@ public:
 
     /** Values over all channels, or 0 when nothing is loaded. */
     int getNumSamples() const noexcept { return loaded ? sampleCount : 0; }
+
+    /** Values the file holds over all channels (more than getNumSamples() after a readStart that
+        kept fewer), or 0 when nothing is loaded. */
+    std::int64_t valuesInFile() const noexcept { return loaded ? fileValueCount : 0; }
 
     /** The interleaved values, empty when nothing is loaded. */
     std::span<const double> getSamples() const noexcept { return samples; }
@@ -90,11 +115,12 @@ private:
 
     static std::optional<Layout> readLayout (std::istream& file);
     static bool hasSupportedBitDepth (const FormatHeader& format) noexcept;
-    bool readValues (std::istream& file, const Layout& layout);
+    bool readValues (std::istream& file, const Layout& layout, std::int64_t valuesKept);
 
     FormatHeader format;
     bool loaded = false;
     int sampleCount = 0;
+    std::int64_t fileValueCount = 0;
     std::vector<double> samples;
 };
 

@@ -351,7 +351,7 @@ TEST (OstrelSarvaneIrBrowserTest, LoadsACheckedWavAndRefusesOthersWithTheAlert)
     EXPECT_EQ (menu.getText(), "Cab");
     EXPECT_TRUE (skip);
     EXPECT_EQ (browser.skipFlag, nullptr);
-    EXPECT_TRUE (processor.uiRefreshFlags.refreshIrName.load());
+    EXPECT_TRUE (processor.uiRefreshFlags.isRaised (sarvane::UiRefreshFlags::refreshIrName));
     EXPECT_FALSE (browser.isVisible());
 
     // The next show starts in the folder of the current impulse response.

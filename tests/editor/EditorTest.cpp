@@ -1,6 +1,8 @@
 // The plug-in window as the plug-in formats create it: every child where the panel puts it, showing
 // the processor's values, and the layouts that follow the cabinet parameters.
 #include <editor/PluginEditor.h>
+#include <effects/Tremolo.h>
+#include <plugin/AmplifierStage.h>
 #include <plugin/PluginProcessor.h>
 #include <tests/support/WavBytes.h>
 
@@ -15,6 +17,7 @@ namespace
 {
 namespace param = sarvane::param;
 using Editor = TubenwerkSarvaneAudioProcessorEditor;
+using Status = sarvane::UserImpulseResponse::Status;
 
 Editor* makeEditor (TubenwerkSarvaneAudioProcessor& p) { return new Editor (p); }
 
@@ -255,7 +258,7 @@ TEST_F (OpenedEditor, TheFirstTickReadsTheSlidersThatWaitedForItAndChangesNothin
     EXPECT_EQ (editor->ampGainKnob().currentFrame(), 13);
     EXPECT_EQ (editor->micSlider1().getBounds(), juce::Rectangle<int> (-50, 276, 326, 230));
     EXPECT_TRUE (editor->cabContainer().isVisible());
-    EXPECT_FALSE (processor.uiRefreshFlags.refreshAll.load());
+    EXPECT_FALSE (processor.uiRefreshFlags.isRaised (sarvane::UiRefreshFlags::refreshAll));
     for (int i = 0; i < param::count; ++i)
         EXPECT_EQ (processor.getParameter (i), values.at (i)) << i;
 }
@@ -434,7 +437,20 @@ TEST_F (WorkingEditor, AKnobTurnReachesTheParameterAndTheHostAndMarksThePresetOn
     editor.ampGainKnob().setValue (0.6, juce::sendNotificationSync);
     editor.timerCallback();
     EXPECT_EQ (editor.presetMenu().getText(), marked);
-    EXPECT_FALSE (processor.uiRefreshFlags.refreshAll.load());
+    EXPECT_FALSE (processor.uiRefreshFlags.isRaised (sarvane::UiRefreshFlags::refreshAll));
+}
+
+TEST_F (WorkingEditor, AnAreaFlagIsActedOnAtTheNextTickWhateverWasTakenBefore)
+{
+    // A parameter's value and its area flag arrive after the tick has taken the rest: the next
+    // tick rebuilds the area.
+    processor.setParameter (param::cabIrType, 1.0f);
+    (void)processor.uiRefreshFlags.take();
+    processor.uiRefreshFlags.raise (sarvane::UiRefreshFlags::refreshMonoStereo);
+    editor.timerCallback();
+    EXPECT_TRUE (editor.micVolPanLeftBG().isVisible());
+    EXPECT_FALSE (editor.cabMicMonoSliderBG().isVisible());
+    EXPECT_EQ (processor.uiRefreshFlags.take(), 0u);
 }
 
 TEST_F (WorkingEditor, TheInputMenuSetsItsParameterWithoutTellingTheHostAndFollowsAutomation)
@@ -501,6 +517,68 @@ TEST_F (WorkingEditor, StepButtonsWrapAroundTheirMenusAndSendTheNewValue)
     }
 }
 
+TEST_F (WorkingEditor, SwitchesShowWhatTheProcessorPlays)
+{
+    // The amplifier's lever switches against the amplifier stage's own selection; the step of a
+    // switch would round 0.2 of three models to the first.
+    sarvane::AmplifierStage stage;
+    struct Lever
+    {
+        int index;
+        float value;
+    };
+    for (const auto& c : { Lever{ param::ampType, 0.1f }, Lever{ param::ampType, 0.2f }, Lever{ param::ampType, 0.3f }, Lever{ param::ampType, 0.6f },
+                           Lever{ param::ampType, 0.8f }, Lever{ param::ampChannel, 0.2f }, Lever{ param::ampChannel, 0.6f } })
+    {
+        SCOPED_TRACE (juce::String (c.index) + " at " + juce::String (c.value));
+        processor.setParameter (c.index, c.value);
+        editor.timerCallback();
+        sarvane::AmpSettings settings;
+        settings.on = 1.0f;
+        settings.type = processor.getParameter (param::ampType);
+        settings.channel = processor.getParameter (param::ampChannel);
+        stage.resetAmplifierStage (settings);
+        EXPECT_EQ (editor.ampTypeSwitch().currentFrame(), stage.modelInUse().type);
+        EXPECT_EQ (editor.ampChannelSwitch().currentFrame(), stage.modelInUse().channel);
+        Editor opened (processor);
+        EXPECT_EQ (opened.ampTypeSwitch().currentFrame(), stage.modelInUse().type);
+    }
+
+    // The two-state buttons: the effect switches against the tremolo's own, which takes only 1 as
+    // on; every other against the parameter table's decoding of its kind.
+    for (const float v : { 0.0f, 0.5f, 1.0f })
+    {
+        SCOPED_TRACE (v);
+        const std::vector<std::pair<juce::Button*, int>> buttons = {
+            { &editor.gateOnSwitch(), param::gateOn },
+            { &editor.hiqButton(), param::hiq },
+            { &editor.bypassButton(), param::bypass },
+            { &editor.ampOnSwitch(), param::ampOn },
+            { &editor.fxOnSwitch(), param::fxOn },
+            { &editor.fxSyncButton(), param::fxSync },
+            { &editor.monoStereoButton(), param::cabIrType },
+            { &editor.cabOnButton1(), param::cabOn1 },
+            { &editor.cabOnButton2(), param::cabOn2 },
+            { &editor.micPhaseButton1(), param::micPhase1 },
+            { &editor.micPhaseButton2(), param::micPhase2 },
+            { &editor.micAngleButton1(), param::micAngle1 },
+            { &editor.micAngleButton2(), param::micAngle2 },
+            { &editor.limiterButton(), param::limiterOn },
+            { &editor.autoResamplerButton(), param::autoResample },
+        };
+        for (const auto& [button, index] : buttons)
+            processor.setParameter (index, v);
+        editor.timerCallback();
+        sarvane::Tremolo tremolo;
+        tremolo.setOn (v);
+        tremolo.setSync (v);
+        EXPECT_EQ (editor.fxOnSwitch().getToggleState(), tremolo.on);
+        EXPECT_EQ (editor.fxSyncButton().getToggleState(), tremolo.sync);
+        for (const auto& [button, index] : buttons)
+            EXPECT_EQ (button->getToggleState(), param::decodeSwitch (param::table[static_cast<size_t> (index)].kind, v)) << button->getName();
+    }
+}
+
 TEST_F (WorkingEditor, TheAngleButtonMovesItsMicrophoneAtOnce)
 {
     processor.setParameter (param::micType1, 1.0f / 3.0f); // Dynamic 441
@@ -550,12 +628,144 @@ TEST_F (WorkingEditor, ImpulseResponsePathsAreRefusedByLengthThenByTheWavCheck)
     }
 }
 
+namespace
+{
+void writeWav (const juce::File& file)
+{
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    const auto bytes = sarvane::testing::wavBytes (sarvane::testing::WavHeader(), sarvane::testing::pcm16 ({ 16000, -8000, 4000, 0 }));
+    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+}
+
+/** Text of exactly `bytes` bytes of UTF-8: the letter (one to three bytes) repeated, topped up
+    with ASCII. */
+juce::String utf8Text (const char* letter, int bytes)
+{
+    const juce::String one (juce::CharPointer_UTF8{ letter });
+    const auto width = static_cast<int> (one.getNumBytesAsUTF8());
+    return juce::String::repeatedString (one, bytes / width) + juce::String::repeatedString ("x", bytes % width);
+}
+} // namespace
+
+TEST_F (WorkingEditor, TheImpulseResponsePathLimitIsOneCountOfUtf8BytesInTheWindowTheBrowserAndTheState)
+{
+    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sarvane-ir-limit-" + juce::Uuid().toDashedString());
+    const auto base = scratch.getFullPathName() + juce::File::getSeparatorString();
+    struct Case
+    {
+        const char* letter;
+        int bytes;
+    };
+    // ASCII, two-byte and three-byte letters at and around the limit: 260 bytes of "é" are about
+    // 160 characters, of "箱" about 130.
+    const Case cases[] = { { "x", 259 }, { "x", 260 }, { "\xc3\xa9", 258 }, { "\xc3\xa9", 259 }, { "\xc3\xa9", 260 }, { "\xc3\xa9", 261 }, { "\xe7\xae\xb1", 258 }, { "\xe7\xae\xb1", 259 }, { "\xe7\xae\xb1", 260 }, { "\xe7\xae\xb1", 261 } };
+    for (const auto& c : cases)
+    {
+        // A folder and a file name of the letter, each well inside a file system's 255 bytes.
+        const int variable = c.bytes - static_cast<int> (base.getNumBytesAsUTF8()) - 1 - 4;
+        ASSERT_GT (variable, 120) << "temporary folder too deep for this test: " << base;
+        const auto folder = utf8Text (c.letter, variable / 2);
+        const auto path = base + folder + juce::File::getSeparatorString() + utf8Text (c.letter, variable - variable / 2) + ".wav";
+        ASSERT_EQ (static_cast<int> (path.getNumBytesAsUTF8()), c.bytes);
+        const bool fits = c.bytes < static_cast<int> (sarvane::irPathCapacity);
+        SCOPED_TRACE (juce::String (c.bytes) + " bytes, " + juce::String (path.length()) + " characters");
+        if (fits)
+            writeWav (juce::File (path));
+
+        // The window: accepted, or refused with its message and not shown.
+        processor.programs().setCurrentIrPath ({});
+        editor.alert().setMessage ({});
+        EXPECT_EQ (editor.acceptIr (path), fits);
+        EXPECT_EQ (processor.programs().currentIrPath(), fits ? path : juce::String());
+        EXPECT_EQ (editor.alert().message(), fits ? juce::String() : juce::String ("The Impulse Response file path is too long, it cannot be loaded."));
+        if (!fits)
+        {
+            EXPECT_EQ (editor.irMenu().getText(), "(Load Impulse Response...)");
+        }
+
+        // The browser.
+        processor.programs().setCurrentIrPath ({});
+        editor.irBrowser().alert().setMessage ({});
+        editor.irBrowser().loadFile (juce::File (path));
+        EXPECT_EQ (processor.programs().currentIrPath(), fits ? path : juce::String());
+        EXPECT_EQ (editor.irBrowser().alert().message(), fits ? juce::String() : juce::String (OstrelSarvaneIrBrowser::pathTooLongMessage));
+
+        // A path that reaches the processor another way: loaded, or out of the chain and shown
+        // greyed; the host's state keeps what was loaded and reads the rest as no path.
+        processor.programs().setCurrentIrPath (path);
+        processor.timerCallback();
+        EXPECT_EQ (processor.userImpulseResponseStatus(), fits ? Status::loaded : Status::pathTooLong);
+        processor.uiRefreshFlags.raiseForProgramChange();
+        editor.timerCallback();
+        EXPECT_EQ (editor.irMenu().findColour (juce::Label::textColourId).getARGB(), fits ? OstrelIrMenu::shownColour : OstrelIrMenu::greyedColour);
+
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        TubenwerkSarvaneAudioProcessor restored;
+        restored.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        EXPECT_EQ (restored.programs().currentIrPath(), fits ? path : juce::String());
+        restored.timerCallback();
+        EXPECT_EQ (restored.userImpulseResponseStatus(), fits ? Status::loaded : Status::none);
+    }
+    processor.programs().setCurrentIrPath ({});
+    processor.timerCallback();
+    scratch.deleteRecursively();
+}
+
+TEST_F (WorkingEditor, AnImpulseResponseRefusedFromTheMenuLeavesTheMenuShowingTheOneInUse)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sarvane-ir-menu-" + juce::Uuid().toDashedString());
+    const auto good = folder.getChildFile ("a.wav");
+    writeWav (good);
+    ASSERT_TRUE (folder.getChildFile ("b.wav").replaceWithText ("not a WAV file"));
+    ASSERT_TRUE (editor.acceptIr (good.getFullPathName()));
+    editor.irMenu().showIrPath (good.getFullPathName());
+
+    // A choice from the popup, then a step with the arrows.
+    editor.irMenu().itemChosen (2);
+    EXPECT_EQ (editor.alert().message(), "Unrecognised *.wav format. Please use another file.");
+    EXPECT_EQ (processor.programs().currentIrPath(), good.getFullPathName());
+    EXPECT_EQ (editor.irMenu().getText(), "a");
+    EXPECT_EQ (editor.irMenu().selectedPath(), good.getFullPathName());
+    click (editor, editor.irIncButton());
+    EXPECT_EQ (processor.programs().currentIrPath(), good.getFullPathName());
+    EXPECT_EQ (editor.irMenu().getText(), "a");
+    folder.deleteRecursively();
+}
+
+TEST_F (WorkingEditor, TheImpulseResponsePopupLoadsTheEntryItShowedAfterAProgramChangeShowsAnotherFolder)
+{
+    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sarvane-ir-popup-" + juce::Uuid().toDashedString());
+    const auto a = scratch.getChildFile ("first/a.wav"), b = scratch.getChildFile ("first/b.wav"), c = scratch.getChildFile ("second/c.wav");
+    for (const auto& file : { a, b, c })
+        writeWav (file);
+    ASSERT_TRUE (editor.acceptIr (a.getFullPathName()));
+    editor.timerCallback();
+    editor.irMenu().showIrPath (a.getFullPathName());
+    const auto shown = editor.irMenu().readForPopup();
+    ASSERT_NE (shown, nullptr);
+
+    // While the popup is open a file joins the first folder and a program change brings in a
+    // response of the second folder.
+    writeWav (scratch.getChildFile ("first/0.wav"));
+    processor.setCurrentProgram (2);
+    processor.programs().setCurrentIrPath (c.getFullPathName());
+    processor.uiRefreshFlags.raiseForProgramChange();
+    editor.timerCallback();
+    ASSERT_EQ (editor.irMenu().selectedPath(), c.getFullPathName());
+
+    editor.irMenu().popupAnswered (2, shown);
+    EXPECT_EQ (processor.programs().currentIrPath(), b.getFullPathName());
+    EXPECT_EQ (editor.irMenu().getText(), "b");
+    scratch.deleteRecursively();
+}
+
 TEST_F (WorkingEditor, ImpulseResponseButtonsDoNothingWithoutAnImpulseResponse)
 {
-    processor.uiRefreshFlags.refreshAll = false;
+    (void)processor.uiRefreshFlags.take();
     for (auto* button : { &editor.irIncButton(), &editor.irDecButton(), &editor.irUnloadButton() })
         click (editor, *button);
-    EXPECT_FALSE (processor.uiRefreshFlags.refreshAll.load());
+    EXPECT_FALSE (processor.uiRefreshFlags.isRaised (sarvane::UiRefreshFlags::refreshAll));
     EXPECT_TRUE (editor.alert().message().isEmpty());
 }
 
@@ -700,12 +910,39 @@ TEST_F (TemporaryHome, PreviousAndNextPresetLoadTheNeighbouringFilesRoundTheFold
     for (const auto& step : { Step{ true, "B.osp", 0.875f }, Step{ true, "A.osp", 0.125f }, Step{ false, "B.osp", 0.875f } })
     {
         SCOPED_TRACE (step.name);
-        processor.uiRefreshFlags.refreshPresetName = false;
+        (void)processor.uiRefreshFlags.take();
         click (editor, step.next ? editor.presetIncButton() : editor.presetDecButton());
         EXPECT_EQ (processor.programs().currentPresetName(), step.name);
         EXPECT_FLOAT_EQ (processor.getParameter (param::ampGain), step.gain);
-        EXPECT_TRUE (processor.uiRefreshFlags.refreshPresetName.load());
+        EXPECT_TRUE (processor.uiRefreshFlags.isRaised (sarvane::UiRefreshFlags::refreshPresetName));
     }
+}
+
+TEST_F (TemporaryHome, ThePresetPopupLoadsTheEntryItShowedAfterAProgramChangeReadsTheFolderAgain)
+{
+    TubenwerkSarvaneAudioProcessor processor;
+    ASSERT_TRUE (presetFolder().createDirectory());
+    for (const auto& [name, gain] : { std::pair{ "A.osp", 0.125f }, std::pair{ "B.osp", 0.875f } })
+    {
+        processor.setParameter (param::ampGain, gain);
+        ASSERT_TRUE (processor.savePresetFile (presetFolder().getChildFile (name)));
+    }
+    processor.setParameter (param::ampGain, 0.5f);
+    Editor editor (processor);
+    const auto shown = editor.presetMenu().readForPopup();
+    ASSERT_NE (shown, nullptr);
+    ASSERT_EQ (shown->displayNames[1], "B");
+
+    // While the popup is open a new preset takes the first place and a program change re-reads
+    // the folder.
+    ASSERT_TRUE (processor.savePresetFile (presetFolder().getChildFile ("0 First.osp")));
+    processor.setCurrentProgram (3);
+    editor.timerCallback();
+    ASSERT_EQ (editor.presetMenu().itemDisplayName (1), "A");
+
+    editor.presetMenu().popupAnswered (2, shown);
+    EXPECT_EQ (processor.programs().currentPresetName(), "B.osp");
+    EXPECT_FLOAT_EQ (processor.getParameter (param::ampGain), 0.875f);
 }
 
 TEST_F (TemporaryHome, APresetFromANewerVersionLoadsAndSaysWhereToGetTheNewVersion)
@@ -730,19 +967,10 @@ TEST_F (TemporaryHome, APresetFromANewerVersionLoadsAndSaysWhereToGetTheNewVersi
     EXPECT_EQ (editor.alert().message(), "\"Newer.osp\"\nwas made using a newer version of Tubenwerk Sarvane.\n"
                                          "To use this preset correctly, please install the newest version from: https://ostrel.com/downloads");
     EXPECT_TRUE (editor.alert().isVisible());
-    for (const auto* flag : { &processor.uiRefreshFlags.refreshCab1, &processor.uiRefreshFlags.refreshMic2, &processor.uiRefreshFlags.refreshMonoStereo,
-                              &processor.uiRefreshFlags.refreshPresetName, &processor.uiRefreshFlags.refreshAll })
-        EXPECT_TRUE (flag->load());
+    using Flags = sarvane::UiRefreshFlags;
+    for (const auto flag : { Flags::refreshCab1, Flags::refreshMic2, Flags::refreshMonoStereo, Flags::refreshPresetName, Flags::refreshAll })
+        EXPECT_TRUE (processor.uiRefreshFlags.isRaised (flag)) << flag;
 }
-
-namespace
-{
-void writeWav (const juce::File& file)
-{
-    const auto bytes = sarvane::testing::wavBytes (sarvane::testing::WavHeader(), sarvane::testing::pcm16 ({ 16000, -8000, 4000, 0 }));
-    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
-}
-} // namespace
 
 TEST_F (TemporaryHome, AnAcceptedImpulseResponseBecomesCurrentAndTheArrowsStepThroughItsFolder)
 {

@@ -118,26 +118,10 @@ TEST (FrameMath, MicrophoneValuesKeepFiveDecimalsAndStayInRange)
     EXPECT_FLOAT_EQ (frames::dragged (1, 0, 120), 0.00834f); // 1 / 120 = 0.008333… rounds up
 }
 
-TEST (FrameMath, SliderHandleAndSyncedSpeedRows)
+TEST (FrameMath, SliderHandle)
 {
     EXPECT_EQ (frames::sliderHandleX (292, 10, 0.0), 0);
     EXPECT_EQ (frames::sliderHandleX (292, 10, 0.5), 141);
     EXPECT_EQ (frames::sliderHandleX (292, 10, 1.0), 282);
     EXPECT_EQ (frames::sliderHandleX (116, 10, 0.001), 1);
-
-    struct Case
-    {
-        double value;
-        int row;
-    };
-    const Case cases[] = {
-        { 0.0, 0 },
-        { 0.5, 8 },
-        { 1.0, 16 },
-        { static_cast<double> (16.0f / 17.0f), 16 },
-        { 16.0 / 17.0, 15 }, // just below the single-precision step { static_cast<double> (1.0f / 17.0f), 1 },
-        { static_cast<double> (1.0f / 17.0f) - 1.0e-9, 0 },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (frames::syncedSpeedRow (c.value), c.row) << c.value;
 }

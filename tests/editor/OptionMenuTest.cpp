@@ -195,6 +195,59 @@ TEST (OstrelOptionMenuTreeTest, DepthAndItemCountAreCapped)
     EXPECT_EQ (many.itemDisplayName (10), "p10");
 }
 
+TEST (OstrelOptionMenuTreeTest, APopupAnswersWithTheEntriesItShowed)
+{
+    TemporaryFolder t;
+    makePresetFolder (t);
+    OstrelOptionMenuTree menu;
+    menu.setRootFolder (t.folder.getFullPathName());
+    menu.setWildcard ("*.osp");
+    TextChanges changes;
+    menu.addListener (&changes);
+    const auto sep = juce::File::getSeparatorString();
+
+    const auto shown = menu.readForPopup();
+    ASSERT_NE (shown, nullptr);
+    ASSERT_EQ (shown->paths[3], t.folder.getChildFile ("Drive/Lead.osp").getFullPathName());
+
+    // While the popup is open the folder gains a file that takes the first id and the menu
+    // re-reads it; the answer still means the entry shown under its id.
+    t.file ("Acoustic/First.osp");
+    menu.setCurrentName ("Top.osp");
+    ASSERT_EQ (menu.itemPath (3), t.folder.getChildFile ("Drive/Crunch.osp").getFullPathName());
+    menu.popupAnswered (0, shown); // dismissed: nothing changes
+    EXPECT_EQ (menu.selectedName(), "Top.osp");
+    menu.popupAnswered (4, shown);
+    EXPECT_EQ (menu.selectedName(), "Drive" + sep + "Lead.osp");
+    EXPECT_EQ (menu.selectedPath(), t.folder.getChildFile ("Drive/Lead.osp").getFullPathName());
+    EXPECT_EQ (menu.getText(), "Lead");
+    EXPECT_EQ (changes.seen.size(), 1);
+
+    // The shown reading is the menu's own again: the steps go on from it.
+    menu.selectNext();
+    EXPECT_EQ (menu.getText(), "Top");
+    menu.removeListener (&changes);
+}
+
+TEST (OstrelIrMenuTest, APopupAnswerKeepsTheFolderItShowed)
+{
+    TemporaryFolder first, second;
+    first.file ("a.wav");
+    first.file ("b.wav");
+    second.file ("c.wav");
+    OstrelIrMenu menu;
+    menu.setWildcard ("*.wav");
+    menu.showIrPath (first.folder.getChildFile ("a.wav").getFullPathName());
+    const auto shown = menu.readForPopup();
+    ASSERT_NE (shown, nullptr);
+
+    // A program change shows another folder's response while the popup is open.
+    menu.showIrPath (second.folder.getChildFile ("c.wav").getFullPathName());
+    menu.popupAnswered (2, shown);
+    EXPECT_EQ (menu.selectedPath(), first.folder.getChildFile ("b.wav").getFullPathName());
+    EXPECT_EQ (menu.getText(), "b");
+}
+
 TEST (OstrelSarvanePresetMenuTest, TheModifiedMarkAndChoosingTheCurrentPresetAgain)
 {
     TemporaryFolder t;

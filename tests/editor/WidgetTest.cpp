@@ -9,10 +9,14 @@
 #include <editor/OstrelKnob.h>
 #include <editor/OstrelMicSlider.h>
 #include <editor/OstrelVerticalSwitch.h>
+#include <effects/Tremolo.h>
+#include <plugin/ParameterTable.h>
 
 #include <tests/support/SyntheticMouse.h>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -97,6 +101,25 @@ TEST (OstrelFxSpeedKnobTest, NamesTheNoteValueOfTheSpeed)
     EXPECT_EQ (knob.getTextFromValue (0.0), "2/1");
     EXPECT_EQ (knob.getTextFromValue (0.5), "1/8D");
     EXPECT_EQ (knob.getTextFromValue (1.0), "1/32T");
+}
+
+TEST (OstrelFxSpeedKnobTest, AValueItIsGivenNamesTheNoteTheTremoloPlaysAndTheMouseKeepsFiveDecimals)
+{
+    // Host values on each note's boundary and just below it: five decimals would move 1/17
+    // (0.0588235…) down to 0.05882, a note lower than the tremolo plays.
+    OstrelFxSpeedKnob knob;
+    for (int k = 1; k <= 16; ++k)
+    {
+        const float boundary = static_cast<float> (k) / 17.0f;
+        for (const float v : { boundary, std::nextafter (boundary, 0.0f) })
+        {
+            knob.setValue (v, juce::dontSendNotification);
+            const auto played = sarvane::param::syncedNoteName (sarvane::Tremolo::noteStepForSpeed (v));
+            EXPECT_EQ (knob.getTextFromValue (knob.getValue()), juce::String (played.data(), played.size())) << v;
+        }
+    }
+    EXPECT_DOUBLE_EQ (knob.snapValue (0.1234567, juce::Slider::absoluteDrag), 0.12346);
+    EXPECT_DOUBLE_EQ (knob.snapValue (1.2, juce::Slider::notDragging), 1.0);
 }
 
 TEST (OstrelVerticalSwitchTest, AClickAtEitherEndSnapsToThatStateAndShowsItsFrame)

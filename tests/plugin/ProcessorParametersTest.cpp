@@ -43,12 +43,12 @@ TEST (ProcessorParameters, FxSpeedTextFollowsTheLiveSyncSwitch)
 TEST (ProcessorParameters, OutOfRangeIndicesChangeNothing)
 {
     TubenwerkSarvaneAudioProcessor p;
-    p.uiRefreshFlags.refreshAll = false;
+    (void)p.uiRefreshFlags.take();
     p.setParameter (45, 0.3f);
     p.setParameter (-1, 0.3f);
     EXPECT_EQ (p.getParameter (45), 0.0f);
     EXPECT_EQ (p.getParameter (-1), 0.0f);
-    EXPECT_FALSE (p.uiRefreshFlags.refreshAll);
+    EXPECT_FALSE (p.uiRefreshFlags.isRaised (UiRefreshFlags::refreshAll));
     for (int i = 0; i < 45; ++i)
         EXPECT_EQ (p.getParameter (i), param::table[static_cast<size_t> (i)].defaultValue);
 }
@@ -62,7 +62,7 @@ TEST (ProcessorParameters, ValuesLiveInTheProgramSlotsActiveChannel)
     EXPECT_EQ (p.getProgramName (24), "");
 
     p.setParameter (param::ampGain, 0.9f);
-    EXPECT_TRUE (p.uiRefreshFlags.refreshAll);
+    EXPECT_TRUE (p.uiRefreshFlags.isRaised (UiRefreshFlags::refreshAll));
     EXPECT_EQ (p.liveValue (param::ampGain), 0.9f);
     EXPECT_EQ (p.programs().currentSlot().active().values[param::ampGain], 0.9f);
 
@@ -94,13 +94,13 @@ TEST (ProcessorParameters, ParameterIntakeRaisesCabinetFlagsEvenWithoutChange)
     struct Case
     {
         int index;
-        std::atomic<bool>& flag;
+        std::uint32_t flag;
     };
-    const Case cases[] = { { param::cabIrType, p.uiRefreshFlags.refreshMonoStereo }, { param::cabOn1, p.uiRefreshFlags.refreshCab1 }, { param::cabType1, p.uiRefreshFlags.refreshCab1 }, { param::micType1, p.uiRefreshFlags.refreshMic1 }, { param::micAngle1, p.uiRefreshFlags.refreshMic1 }, { param::cabOn2, p.uiRefreshFlags.refreshCab2 }, { param::cabType2, p.uiRefreshFlags.refreshCab2 }, { param::micType2, p.uiRefreshFlags.refreshMic2 }, { param::micAngle2, p.uiRefreshFlags.refreshMic2 } };
+    const Case cases[] = { { param::cabIrType, UiRefreshFlags::refreshMonoStereo }, { param::cabOn1, UiRefreshFlags::refreshCab1 }, { param::cabType1, UiRefreshFlags::refreshCab1 }, { param::micType1, UiRefreshFlags::refreshMic1 }, { param::micAngle1, UiRefreshFlags::refreshMic1 }, { param::cabOn2, UiRefreshFlags::refreshCab2 }, { param::cabType2, UiRefreshFlags::refreshCab2 }, { param::micType2, UiRefreshFlags::refreshMic2 }, { param::micAngle2, UiRefreshFlags::refreshMic2 } };
     for (const auto& c : cases)
     {
-        c.flag = false;
+        (void)p.uiRefreshFlags.take();
         p.setParameter (c.index, p.getParameter (c.index));
-        EXPECT_TRUE (c.flag) << c.index;
+        EXPECT_EQ (p.uiRefreshFlags.take(), UiRefreshFlags::refreshAll | c.flag) << c.index;
     }
 }

@@ -199,9 +199,9 @@ TEST (ProcessorState, ProgramsAndChannelsSwitchAndComeBack)
     p.setCurrentProgram (6);
     EXPECT_EQ (p.liveValue (param::ampGain), param::table[param::ampGain].defaultValue);
     EXPECT_EQ (p.getActiveChannel(), 0);
-    p.uiRefreshFlags.refreshChannel = false;
+    (void)p.uiRefreshFlags.take();
     p.setCurrentProgram (0);
-    EXPECT_TRUE (p.uiRefreshFlags.refreshChannel);
+    EXPECT_TRUE (p.uiRefreshFlags.isRaised (UiRefreshFlags::refreshChannel));
     EXPECT_EQ (p.getActiveChannel(), 1);
     EXPECT_EQ (p.liveValue (param::ampGain), 0.2f);
     EXPECT_EQ (p.programs().currentIrPath(), "/ir/b.wav");

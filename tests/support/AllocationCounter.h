@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace sarvane::testing
@@ -9,5 +10,9 @@ namespace sarvane::testing
     program that links sarvane_test_support and calls this (which pulls in the replacement of
     operator new); other threads go on as they like. */
 std::uint64_t allocationsOnThisThread() noexcept;
+
+/** The largest single allocation, in bytes, that the calling thread has made since its last call
+    of this function (or since it started); the next call starts counting afresh. */
+std::size_t takeLargestAllocationOnThisThread() noexcept;
 
 } // namespace sarvane::testing

@@ -228,6 +228,55 @@ TEST (IRLoader2, ResamplesAFileAtAnotherRateOnlyWhenAsked)
         EXPECT_DOUBLE_EQ (raw[static_cast<std::size_t> (j)], values[static_cast<std::size_t> (j)] / 32767.0 * IRLoader2::window (j, 2000, 0));
 }
 
+TEST (IRLoader2, ALongFileGivesTheResponseOfItsBeginningAndOnlyThatIsRead)
+{
+    // 2^21 values (16 MiB as doubles) against the same file cut a little past what the response
+    // needs: the same response bit for bit, as taken, converted down or converted up, mono and
+    // stereo; and no allocation near the file's size while loading.
+    constexpr std::size_t longValues = std::size_t{ 1 } << 21;
+    std::vector<int> values (longValues);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<int> (30000.0 * std::exp (-0.00025 * static_cast<double> (i)) * std::sin (0.37 * static_cast<double> (i)));
+    struct Case
+    {
+        int channels;
+        int fileRate;
+        float rate;
+        bool autoResample;
+    };
+    const Case cases[] = { { 1, 48000, 48000.0f, false }, { 2, 44100, 96000.0f, false }, { 1, 96000, 44100.0f, true }, { 2, 48000, 44100.0f, true }, { 1, 22050, 48000.0f, true }, { 2, 44100, 96000.0f, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.channels) + " channels, " + std::to_string (c.fileRate) + " Hz at " + std::to_string (c.rate) + (c.autoResample ? " converted" : ""));
+        const auto header = WavHeader().channels (static_cast<std::uint16_t> (c.channels)).rate (static_cast<std::uint32_t> (c.fileRate));
+        const int taps = c.rate < 68000.0f ? 4096 : 8192;
+        const double framesPerTap = c.autoResample ? static_cast<double> (c.fileRate) / c.rate : 1.0;
+        const auto framesNeeded = static_cast<std::size_t> (std::ceil (taps * framesPerTap)) + 8;
+        const std::vector<int> cut (values.begin(), values.begin() + static_cast<std::ptrdiff_t> (framesNeeded * static_cast<std::size_t> (c.channels)));
+
+        const TempFile longFile (wavBytes (header, pcm16 (values)));
+        IRLoader2 whole;
+        whole.setSampleRate (c.rate);
+        whole.reset();
+        whole.setAutoResample (c.autoResample);
+        ASSERT_TRUE (whole.setPath (longFile.path()));
+        (void)takeLargestAllocationOnThisThread();
+        whole.update();
+        const auto largest = takeLargestAllocationOnThisThread();
+        EXPECT_LT (largest, std::size_t{ 1 } << 20) << "bytes held at once";
+
+        const LoadedIR beginning (wavBytes (header, pcm16 (cut)), c.rate, c.autoResample);
+        ASSERT_EQ (whole.lastLoad(), Result::loaded);
+        EXPECT_EQ (whole.getIrChannels(), c.channels);
+        for (int channel : { 0, 1 })
+        {
+            const auto kept = whole.preparedIR (channel);
+            EXPECT_EQ (std::vector<double> (kept.begin(), kept.end()), beginning.kept (channel)) << channel;
+            EXPECT_EQ (lastNonZero (beginning.kept (channel)), taps - 1) << channel;
+        }
+    }
+}
+
 TEST (IRLoader2, GivesSilenceForAFileItCannotUse)
 {
     const TempFile eightBit (wavBytes (WavHeader().bits (8), std::string (64, '\x7f')));

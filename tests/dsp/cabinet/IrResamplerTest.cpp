@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -136,3 +138,20 @@ TEST (IrResampler, DownsamplingRemovesWhatWouldAlias)
 }
 
 } // namespace
+
+TEST (IrResampler, TheBeginningOfALongInputConvertsAsTheWholeInput)
+{
+    // Given its full length and only the values it reads, the conversion gives the whole input's
+    // output value for value, down, up and at equal rates.
+    const auto input = sineAt (200000, 997.0, 48000.0);
+    for (const auto& [from, to] : { std::pair{ 48000.0, 44100.0 }, std::pair{ 192000.0, 44100.0 }, std::pair{ 22050.0, 96000.0 }, std::pair{ 48000.0, 48000.0 } })
+    {
+        SCOPED_TRACE (std::to_string (from) + " to " + std::to_string (to));
+        const auto needed = IrResampler::inputNeeded (input.size(), from, to, 8192);
+        EXPECT_LT (needed, 40000u);
+        const std::vector<double> beginning (input.begin(), input.begin() + static_cast<std::ptrdiff_t> (needed));
+        EXPECT_EQ (IrResampler (beginning, input.size(), from, to, 8192).run(), IrResampler (input, from, to, 8192).run());
+    }
+    // A short input is read whole.
+    EXPECT_EQ (IrResampler::inputNeeded (100, 48000.0, 44100.0, 8192), 100u);
+}

@@ -142,6 +142,50 @@ TEST (WavFile, CountsOnlyTheValuesTheFileHolds)
     }
 }
 
+TEST (WavFile, ReadStartKeepsOnlyTheFirstValuesItIsAskedFor)
+{
+    std::vector<int> values (1000);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<int> (i) * 7 - 3000;
+    const TempFile file (wavBytes (WavHeader().channels (2).rate (96000), pcm16 (values)));
+    WavFile whole;
+    ASSERT_TRUE (whole.read (file.path()));
+    EXPECT_EQ (whole.valuesInFile(), 1000);
+
+    struct Case
+    {
+        std::int64_t asked;
+        int kept;
+    };
+    for (const auto& c : { Case{ 10, 10 }, Case{ 999, 999 }, Case{ 5000, 1000 }, Case{ -1, 0 } })
+    {
+        SCOPED_TRACE (c.asked);
+        WavFile start;
+        WavFile::Contents told;
+        ASSERT_TRUE (start.readStart (file.path(), [&] (const WavFile::Contents& contents)
+                                      {
+            told = contents;
+            return c.asked; }));
+        EXPECT_EQ (told.channels, 2);
+        EXPECT_EQ (told.sampleRate, 96000);
+        EXPECT_EQ (told.values, 1000);
+        EXPECT_EQ (start.getNumSamples(), c.kept);
+        EXPECT_EQ (start.valuesInFile(), 1000);
+        for (int i = 0; i < c.kept; ++i)
+            ASSERT_EQ (start.getSample (i), whole.getSample (i)) << i;
+    }
+
+    // A file it refuses asks nothing.
+    WavFile refused;
+    bool asked = false;
+    EXPECT_FALSE (refused.readStart ("/nonexistent/ir.wav", [&] (const WavFile::Contents&)
+                                     {
+        asked = true;
+        return std::int64_t{ 1 }; }));
+    EXPECT_FALSE (asked);
+    EXPECT_EQ (refused.valuesInFile(), 0);
+}
+
 TEST (WavFile, FindsTheChunksByScanningPastOtherChunks)
 {
     // A LIST chunk before the data, and a junk chunk that puts the "data" id at 65532 … 65536:
