@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 
+#include <plugin/Version.h>
 #include <presets/PresetDocument.h>
 #include <presets/PresetFiles.h>
 
@@ -12,7 +13,6 @@ namespace param = sarvane::param;
 
 namespace
 {
-constexpr const char* versionText = "1.1.3";
 constexpr const char* productName = "Tubenwerk Sarvane";
 constexpr const char* tooLongMessage = "The Impulse Response file path is too long, it cannot be loaded.";
 constexpr const char* unrecognisedMessage = "Unrecognised *.wav format. Please use another file.";
@@ -542,7 +542,7 @@ void TubenwerkSarvaneAudioProcessorEditor::buttonClicked (juce::Button* button)
         stepIr (button == irIncButton_.get());
     else if (button == aboutShowButton_.get())
     {
-        aboutContainer_->versionLabel().setText (juce::String (versionText) + " (64bit)", juce::dontSendNotification);
+        aboutContainer_->versionLabel().setText (juce::String (sarvane::productVersion) + " (64bit)", juce::dontSendNotification);
         aboutContainer_->showPanel();
     }
 }

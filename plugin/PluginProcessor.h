@@ -18,7 +18,6 @@ namespace identity
 {
 inline constexpr const char* name = "Tubenwerk Sarvane";
 inline constexpr const char* vendor = "Ostrel";
-inline constexpr const char* version = "1.1.3";
 } // namespace identity
 } // namespace sarvane
 

@@ -1,6 +1,7 @@
 #include "PresetDocument.h"
 
 #include <plugin/NumberText.h>
+#include <plugin/Version.h>
 
 #include <algorithm>
 #include <charconv>
@@ -16,7 +17,6 @@ constexpr const char* rootTag = "ostrelPatch";
 constexpr const char* propertiesTag = "Properties";
 constexpr const char* irPathProperty = "irPath";
 constexpr const char* deviceName = "Tubenwerk Sarvane";
-constexpr const char* deviceVersion = "1.1.3";
 
 /** The order of the "Value" elements in the settings block. */
 constexpr std::array<int, param::count> writtenOrder{ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
@@ -103,7 +103,7 @@ std::unique_ptr<juce::XmlElement> newDocument (juce::XmlElement*& properties)
     document->createNewChildElement ("DeviceName")->addTextElement (deviceName);
     properties = document->createNewChildElement (propertiesTag);
     properties->setAttribute ("deviceProductID", productIdentifier);
-    properties->setAttribute ("deviceVersion", deviceVersion);
+    properties->setAttribute ("deviceVersion", productVersion);
     properties->setAttribute ("presetVersion", "2.0");
     return document;
 }
