@@ -5,8 +5,18 @@
 namespace sarvane
 {
 
+namespace
+{
+juce::String identifierOf (int index)
+{
+    const auto identifier = param::table[static_cast<size_t> (index)].identifier;
+    return { identifier.data(), identifier.size() };
+}
+} // namespace
+
 HostParameter::HostParameter (TubenwerkSarvaneAudioProcessor& owner, int index)
-    : processor (owner)
+    : juce::AudioProcessorParameterWithID (juce::ParameterID{ identifierOf (index) }, identifierOf (index))
+    , processor (owner)
     , parameterIndex (index)
 {
 }
