@@ -21,6 +21,10 @@ TEST (ProcessorParameters, PublishesFortyFiveParametersWithIdentifiersDefaultsAn
         auto* hostParameter = p.getParameters()[i];
         const auto& info = param::table[static_cast<size_t> (i)];
         EXPECT_EQ (hostParameter->getName (100), juce::String (info.identifier.data(), info.identifier.size()));
+        // The LV2 plug-in publishes each parameter under its ID.
+        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (hostParameter);
+        ASSERT_NE (withId, nullptr);
+        EXPECT_EQ (withId->paramID, juce::String (info.identifier.data(), info.identifier.size()));
         EXPECT_EQ (hostParameter->getDefaultValue(), info.defaultValue);
         EXPECT_EQ (hostParameter->getValue(), info.defaultValue);
         EXPECT_EQ (hostParameter->getCurrentValueAsText(), p.getParameterText (i));
