@@ -5,7 +5,12 @@
 # - manifest.ttl: each program preset is a state holding "<URI>:Program", the program's number,
 #   which the wrapper uses but never defines; it is defined here.
 # - dsp.ttl: the plug-in carries doap:maintainer and doap:release, whose domain is doap:Project;
-#   the plug-in is declared one.
+#   the plug-in is declared one. The switches and choices are described with lv2:portProperty
+#   lv2:enumeration (and lv2:toggled), a property of ports only (hosts read none on parameters);
+#   their scale points, which list every position with its text, stay. A scale point's value is
+#   written with six significant digits: the thirds of the four-item choices ("0.666667") would
+#   read back as a float above 2/3, which decodes to the next item, so they get the nine digits
+#   that read back as the float itself.
 # - ui.ttl: ui:noUserResize is a feature, not extension data, and opts:interface is extension data,
 #   not a feature; each is taken out of the list where it does not belong.
 #
@@ -36,6 +41,18 @@ string(CONCAT programProperty
 append_once("${BUNDLE}/manifest.ttl" "<${URI}:Program>\n\ta " "${programProperty}")
 
 append_once("${BUNDLE}/dsp.ttl" "<${URI}>\n\ta doap:Project" "\n<${URI}>\n\ta doap:Project .\n")
+
+file(READ "${BUNDLE}/dsp.ttl" dsp)
+# A parameter's statements are indented by one tab, a port's by two.
+string(REPLACE "\n\tlv2:portProperty lv2:enumeration , lv2:toggled ;\n" "\n" dsp "${dsp}")
+string(REPLACE "\n\tlv2:portProperty lv2:enumeration ;\n" "\n" dsp "${dsp}")
+string(REPLACE "rdf:value 0.333333 ;" "rdf:value 0.333333343 ;" dsp "${dsp}")
+string(REPLACE "rdf:value 0.666667 ;" "rdf:value 0.666666687 ;" dsp "${dsp}")
+string(REGEX MATCH "\n\tlv2:portProperty" parameterProperty "${dsp}")
+if(parameterProperty)
+    message(FATAL_ERROR "Lv2BundleFixes: ${BUNDLE}/dsp.ttl describes a parameter with port properties not written as expected; mend it anew")
+endif()
+file(WRITE "${BUNDLE}/dsp.ttl" "${dsp}")
 
 if(EXISTS "${BUNDLE}/ui.ttl")
     file(READ "${BUNDLE}/ui.ttl" ui)

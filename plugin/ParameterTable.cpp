@@ -70,6 +70,30 @@ int indexOf (std::string_view identifier) noexcept
     return -1;
 }
 
+int stepCount (int index) noexcept
+{
+    if (!isValidIndex (index))
+        return 0;
+    const auto& info = table[static_cast<size_t> (index)];
+    if (info.kind == Kind::choice)
+        return info.scale + 1;
+    return isSwitch (info.kind) ? 2 : 0;
+}
+
+std::string_view unitLabel (int index) noexcept
+{
+    switch (index)
+    {
+        case gateThr:
+            return "dB";
+        case gateAtt:
+        case gateDec:
+            return "ms";
+        default:
+            return {};
+    }
+}
+
 static int toInt16 (float x) noexcept
 {
     if (std::isnan (x))

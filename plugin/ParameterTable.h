@@ -85,6 +85,22 @@ struct Info
 
 extern const std::array<Info, count> table;
 
+/** True for the four switch kinds. */
+constexpr bool isSwitch (Kind kind) noexcept
+{
+    return kind == Kind::switchNonZero || kind == Kind::switchPositive || kind == Kind::switchCeil || kind == Kind::switchExactOne;
+}
+
+/** The positions a host offers for a parameter: a choice's items (largest index + 1), a switch's
+    two states, 0 for a continuous parameter (and for an unknown index). Position k of n is the
+    value k / (n − 1), which decodes to item k of a choice, and to off and on for every switch. */
+int stepCount (int index) noexcept;
+
+/** The unit of the number a parameter's text shows: "dB" for the gate threshold, "ms" for the
+    gate's attack and decay, empty for the rest (the 0 … 10 knobs have none; the shares of the
+    microphones' position, pan and mix carry their "%" inside their text). */
+std::string_view unitLabel (int index) noexcept;
+
 /** True for 0 … 44. */
 constexpr bool isValidIndex (int index) noexcept { return index >= 0 && index < count; }
 

@@ -144,6 +144,23 @@ TEST (Vst3Host, ParametersNamesDefaultsAndTexts)
             EXPECT_EQ (withId->getParameterID(), juce::String (i)) << "hosts store automation by these ids";
         }
     }
+    // Switches and choices step through their positions, numbers are continuous; the gate's
+    // numbers carry their units.
+    struct Steps
+    {
+        int index;
+        int steps; // 0: continuous
+        const char* label;
+    };
+    const Steps steps[] = { { 0, 2, "" }, { 3, 2, "" }, { 1, 4, "" }, { 9, 3, "" }, { 10, 2, "" }, { 24, 5, "" }, { 34, 4, "" }, { 11, 0, "" }, { 4, 0, "dB" }, { 5, 0, "ms" }, { 6, 0, "ms" }, { 27, 0, "" }, { 41, 0, "" }, { 17, 2, "" }, { 22, 2, "" } };
+    for (const auto& c : steps)
+    {
+        auto* p = params[c.index];
+        EXPECT_EQ (p->isDiscrete(), c.steps > 0) << identifiers[c.index];
+        EXPECT_EQ (p->getNumSteps(), c.steps > 0 ? c.steps : juce::AudioProcessor::getDefaultNumParameterSteps()) << identifiers[c.index];
+        EXPECT_EQ (p->getLabel(), c.label) << identifiers[c.index];
+    }
+
     // Anything after the 45 is the wrapper's own (host bypass, program change).
     for (int i = 45; i < params.size(); ++i)
         EXPECT_TRUE (juce::StringArray ({ "Bypass", "Program" }).contains (params[i]->getName (100))) << params[i]->getName (100);

@@ -115,6 +115,16 @@ struct World
         return value.node != nullptr ? lilv_node_as_string (value.node) : std::string();
     }
 
+    /** The one value of `property` of `subject` as a number, read as hosts read it; NaN when there
+        is none. */
+    float valueNumber (const LilvNode* subject, const char* property) const
+    {
+        const Node p (lilv_new_uri (world, property));
+        const Node value (lilv_world_get (world, subject, p.node, nullptr));
+        return value.node != nullptr && (lilv_node_is_float (value.node) || lilv_node_is_int (value.node)) ? lilv_node_as_float (value.node)
+                                                                                                           : std::nanf ("");
+    }
+
     LilvWorld* world = lilv_world_new();
     LilvNode* uri = lilv_new_uri (world, pluginUri.c_str());
     const LilvPlugin* plugin = nullptr;
@@ -357,13 +367,36 @@ TEST (Lv2Host, BundleDescribesThePluginAndItsParameters)
         EXPECT_EQ (uris, expected) << relation;
     }
 
+    const auto scalePoint = world.uriNode (LV2_CORE__scalePoint);
     for (int i = 0; i < param::count; ++i)
     {
         const auto parameter = world.uriNode (parameterUri (i));
         EXPECT_EQ (world.valueText (parameter.node, LILV_NS_RDFS "label"), identifierOf (i));
-        EXPECT_EQ (std::stof (world.valueText (parameter.node, LV2_CORE__default)), infoOf (i).defaultValue) << identifierOf (i);
-        EXPECT_EQ (std::stof (world.valueText (parameter.node, LV2_CORE__minimum)), 0.0f) << identifierOf (i);
-        EXPECT_EQ (std::stof (world.valueText (parameter.node, LV2_CORE__maximum)), 1.0f) << identifierOf (i);
+        EXPECT_EQ (world.valueNumber (parameter.node, LV2_CORE__default), infoOf (i).defaultValue) << identifierOf (i);
+        EXPECT_EQ (world.valueNumber (parameter.node, LV2_CORE__minimum), 0.0f) << identifierOf (i);
+        EXPECT_EQ (world.valueNumber (parameter.node, LV2_CORE__maximum), 1.0f) << identifierOf (i);
+
+        // Switches and choices list each position: its value, read as a host reads it, decodes to
+        // that position, and its label is the text the plug-in shows there. Numbers list none.
+        const int steps = param::stepCount (i);
+        LilvNodes* points = lilv_world_find_nodes (world.world, parameter.node, scalePoint.node, nullptr);
+        EXPECT_EQ (static_cast<int> (lilv_nodes_size (points)), steps) << identifierOf (i);
+        std::set<int> positions;
+        LILV_FOREACH (nodes, it, points)
+        {
+            const LilvNode* point = lilv_nodes_get (points, it);
+            const float value = world.valueNumber (point, LILV_NS_RDF "value");
+            const int k = static_cast<int> (std::lround (value * static_cast<float> (steps - 1)));
+            positions.insert (k);
+            EXPECT_EQ (value, static_cast<float> (k) / static_cast<float> (steps - 1)) << identifierOf (i) << " " << k;
+            if (infoOf (i).kind == param::Kind::choice)
+                EXPECT_EQ (param::decodeChoice (value, infoOf (i).scale), k) << identifierOf (i) << " " << value;
+            else
+                EXPECT_EQ (param::decodeSwitch (infoOf (i).kind, value), k == 1) << identifierOf (i) << " " << value;
+            EXPECT_EQ (world.valueText (point, LILV_NS_RDFS "label"), param::displayText (i, value, 0.0f)) << identifierOf (i) << " " << k;
+        }
+        EXPECT_EQ (static_cast<int> (positions.size()), steps) << identifierOf (i);
+        lilv_nodes_free (points);
     }
 
     // The 24 host programs are presets.

@@ -73,6 +73,53 @@ TEST (ParameterTable, ChoiceAndSwitchDecoding)
         EXPECT_EQ (param::decodeSwitch (c.kind, c.v), c.on) << static_cast<int> (c.kind) << " " << c.v;
 }
 
+TEST (ParameterTable, SwitchesAndChoicesHaveStepsThatDecodeToEachPosition)
+{
+    int switches = 0, choices = 0;
+    for (int i = 0; i < param::count; ++i)
+    {
+        const auto& info = param::table[static_cast<size_t> (i)];
+        const int steps = param::stepCount (i);
+        if (info.kind == param::Kind::continuous)
+        {
+            EXPECT_EQ (steps, 0) << info.identifier;
+            continue;
+        }
+        ASSERT_GE (steps, 2) << info.identifier;
+        (param::isSwitch (info.kind) ? switches : choices) += 1;
+        // Position k of n is k / (n − 1): a choice's item k, a switch's off and on.
+        for (int k = 0; k < steps; ++k)
+        {
+            const float v = static_cast<float> (k) / static_cast<float> (steps - 1);
+            if (info.kind == param::Kind::choice)
+                EXPECT_EQ (param::decodeChoice (v, info.scale), k) << info.identifier;
+            else
+                EXPECT_EQ (param::decodeSwitch (info.kind, v), k == 1) << info.identifier;
+        }
+    }
+    EXPECT_EQ (switches, 15);
+    EXPECT_EQ (choices, 7);
+    EXPECT_EQ (param::stepCount (param::ampType), 3);
+    EXPECT_EQ (param::stepCount (param::cabType1), 5);
+    EXPECT_EQ (param::stepCount (param::inChannel), 4);
+    EXPECT_EQ (param::stepCount (param::ampChannel), 2);
+    EXPECT_EQ (param::stepCount (param::gateOn), 2);
+    EXPECT_EQ (param::stepCount (param::ampGain), 0);
+    EXPECT_EQ (param::stepCount (45), 0);
+    EXPECT_EQ (param::stepCount (-1), 0);
+}
+
+TEST (ParameterTable, UnitsOfTheNumbersShown)
+{
+    for (int i = 0; i < param::count; ++i)
+    {
+        const auto unit = param::unitLabel (i);
+        const char* expected = i == param::gateThr ? "dB" : (i == param::gateAtt || i == param::gateDec ? "ms" : "");
+        EXPECT_EQ (unit, expected) << param::table[static_cast<size_t> (i)].identifier;
+    }
+    EXPECT_EQ (param::unitLabel (45), "");
+}
+
 TEST (ParameterTable, DisplayTexts)
 {
     struct Case

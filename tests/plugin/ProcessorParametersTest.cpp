@@ -29,10 +29,20 @@ TEST (ProcessorParameters, PublishesFortyFiveParametersWithIdentifiersDefaultsAn
         EXPECT_EQ (hostParameter->getValue(), info.defaultValue);
         EXPECT_EQ (hostParameter->getCurrentValueAsText(), p.getParameterText (i));
         EXPECT_TRUE (hostParameter->isAutomatable());
-        EXPECT_EQ (hostParameter->getLabel(), "");
+        const auto unit = param::unitLabel (i);
+        EXPECT_EQ (hostParameter->getLabel(), juce::String (unit.data(), unit.size()));
+        // Switches and choices step through their positions; switches are boolean.
+        const int steps = param::stepCount (i);
+        EXPECT_EQ (hostParameter->isDiscrete(), steps > 0);
+        EXPECT_EQ (hostParameter->getNumSteps(), steps > 0 ? steps : juce::AudioProcessor::getDefaultNumParameterSteps());
+        EXPECT_EQ (hostParameter->isBoolean(), param::isSwitch (info.kind));
     }
     EXPECT_EQ (p.getParameters()[param::micPan1]->getText (0.25f, 100), "L: 75%, R: 25%");
     EXPECT_EQ (p.getParameters()[param::ampGain]->getName (3), "amp");
+    EXPECT_EQ (p.getParameters()[param::gateDec]->getLabel(), "ms");
+    EXPECT_EQ (p.getParameters()[param::ampType]->getNumSteps(), 3);
+    EXPECT_TRUE (p.getParameters()[param::gateOn]->isBoolean());
+    EXPECT_FALSE (p.getParameters()[param::ampChannel]->isBoolean());
 }
 
 TEST (ProcessorParameters, FxSpeedTextFollowsTheLiveSyncSwitch)
