@@ -121,9 +121,10 @@ bool decodeSwitch (Kind kind, float v) noexcept;
 std::string displayText (int index, float v, float fxSyncValue);
 
 /** The value a host should set for a text the user typed: any text displayText shows for the
-    parameter, or a number in the parameter's own display scale ("7.5" for a 0 … 10 knob, "-12"
-    dB for the gate threshold, "250" ms for the gate decay, "30" % for the edge, right or B share).
-    Nothing for text it cannot read. */
+    parameter reads back to a value that shows that same text; a number in the parameter's own
+    display scale ("7.5" for a 0 … 10 knob, "-12" or "-12 dB" for the gate threshold, whose "-inf"
+    or "inf" is 0, "250" ms for the gate decay, "30" % for the edge, right or B share) to the value
+    the display formula gives. Nothing for text it cannot read. */
 std::optional<float> valueFromText (int index, std::string_view text, float fxSyncValue);
 
 /** Interval 0 … 16 of the tempo-locked note values for an "fxSpeed" value. */
