@@ -1,4 +1,4 @@
-# Mends three faults of the description the framework's LV2 wrapper writes into the bundle, so that
+# Mends the faults of the description the framework's LV2 wrapper writes into the bundle, so that
 # lv2_validate finds none (run after the framework's own step has written the files):
 #   cmake -DBUNDLE=<folder TubenwerkSarvane.lv2> -DURI=<plug-in URI> -P Lv2BundleFixes.cmake
 #
@@ -6,8 +6,8 @@
 #   which the wrapper uses but never defines; it is defined here.
 # - dsp.ttl: the plug-in carries doap:maintainer and doap:release, whose domain is doap:Project;
 #   the plug-in is declared one. The switches and choices are described with lv2:portProperty
-#   lv2:enumeration (and lv2:toggled), a property of ports only (hosts read none on parameters);
-#   their scale points, which list every position with its text, stay. A scale point's value is
+#   lv2:enumeration (and lv2:toggled), a property of ports only, which is dropped; their scale
+#   points, which list every position with its text, stay. A scale point's value is
 #   written with six significant digits: the thirds of the four-item choices ("0.666667") would
 #   read back as a float above 2/3, which decodes to the next item, so they get the nine digits
 #   that read back as the float itself.
