@@ -5,8 +5,24 @@
 namespace sarvane
 {
 
+namespace
+{
+juce::String identifierOf (int index)
+{
+    const auto identifier = param::table[static_cast<size_t> (index)].identifier;
+    return { identifier.data(), identifier.size() };
+}
+
+juce::AudioProcessorParameterWithIDAttributes attributesOf (int index)
+{
+    const auto unit = param::unitLabel (index);
+    return juce::AudioProcessorParameterWithIDAttributes().withLabel (juce::String (unit.data(), unit.size()));
+}
+} // namespace
+
 HostParameter::HostParameter (TubenwerkSarvaneAudioProcessor& owner, int index)
-    : processor (owner)
+    : juce::AudioProcessorParameterWithID (juce::ParameterID{ identifierOf (index) }, identifierOf (index), attributesOf (index))
+    , processor (owner)
     , parameterIndex (index)
 {
 }
@@ -16,6 +32,16 @@ float HostParameter::getValue() const { return processor.getParameter (parameter
 void HostParameter::setValue (float newValue) { processor.setParameter (parameterIndex, newValue); }
 
 float HostParameter::getDefaultValue() const { return processor.getParameterDefaultValue (parameterIndex); }
+
+int HostParameter::getNumSteps() const
+{
+    const int steps = param::stepCount (parameterIndex);
+    return steps > 0 ? steps : juce::AudioProcessor::getDefaultNumParameterSteps();
+}
+
+bool HostParameter::isDiscrete() const { return param::stepCount (parameterIndex) > 0; }
+
+bool HostParameter::isBoolean() const { return param::isSwitch (param::table[static_cast<size_t> (parameterIndex)].kind); }
 
 juce::String HostParameter::getName (int maximumStringLength) const
 {

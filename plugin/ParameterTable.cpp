@@ -5,8 +5,13 @@
 #include <effects/Tremolo.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace sarvane
 {
@@ -68,6 +73,30 @@ int indexOf (std::string_view identifier) noexcept
         if (table[static_cast<size_t> (i)].identifier == identifier)
             return i;
     return -1;
+}
+
+int stepCount (int index) noexcept
+{
+    if (!isValidIndex (index))
+        return 0;
+    const auto& info = table[static_cast<size_t> (index)];
+    if (info.kind == Kind::choice)
+        return info.scale + 1;
+    return isSwitch (info.kind) ? 2 : 0;
+}
+
+std::string_view unitLabel (int index) noexcept
+{
+    switch (index)
+    {
+        case gateThr:
+            return "dB";
+        case gateAtt:
+        case gateDec:
+            return "ms";
+        default:
+            return {};
+    }
 }
 
 static int toInt16 (float x) noexcept
@@ -206,8 +235,9 @@ std::string displayText (int index, float v, float fxSyncValue)
 
         case gateThr:
         {
+            // Zero amplitude is minus infinity decibels.
             if (v == 0.0f)
-                return "inf";
+                return "-inf";
             const float decibels = std::log (v * v * v) * 8.685889f;
             return formatShort (decibels);
         }
@@ -310,14 +340,173 @@ std::optional<double> firstNumber (std::string_view text)
     return number->value;
 }
 
-/** The number after `label` ("Edge:" in "Cap: 44%, Edge: 56%"), else the text's first number. */
-std::optional<double> shareAfter (std::string_view text, std::string_view label)
+/** A value clamped to 0 … 1 (-0 and NaN read as 0). */
+float unit (double v) noexcept
 {
-    const auto at = text.find (label);
-    return firstNumber (at != std::string_view::npos ? text.substr (at + label.size()) : text);
+    const double clamped = std::clamp (v, 0.0, 1.0);
+    return clamped > 0.0 ? static_cast<float> (clamped) : 0.0f;
 }
 
-float unit (double v) noexcept { return static_cast<float> (std::clamp (v, 0.0, 1.0)); }
+/** "-inf" or "inf" (the gate threshold at zero), with or without its unit. */
+bool isMinusInfinity (std::string_view text) noexcept
+{
+    if (text.size() >= 2 && equalsIgnoringCase (text.substr (text.size() - 2), "dB"))
+        text = trimmed (text.substr (0, text.size() - 2));
+    return equalsIgnoringCase (text, "-inf") || equalsIgnoringCase (text, "inf");
+}
+
+/** One number a continuous parameter's text shows: the one after `label` ("R:" in "L: 70%, R: 30%"),
+    or, with no label, the text's only number. Each grows with the value, or shrinks with it. */
+struct Share
+{
+    std::string_view label;
+    bool grows;
+};
+
+/** The shares a parameter's text shows, the one that reads back first. */
+std::vector<Share> sharesOf (int index)
+{
+    switch (index)
+    {
+        case micPan1:
+        case micPan2:
+            return { { "R:", true }, { "L:", false } };
+        case micRatio:
+            return { { "B:", true }, { "A:", false } };
+        case mixAxis1:
+        case mixAxis2:
+            // Read on the lower side of the cap, where both defaults sit and the edge share shrinks.
+            return { { "Edge:", false }, { "Cap:", true } };
+        default:
+            return { { {}, true } };
+    }
+}
+
+/** The values a text reads back within: the lower side of the cap for the microphone positions. */
+float upperValue (int index) noexcept { return index == mixAxis1 || index == mixAxis2 ? 0.5f : 1.0f; }
+
+/** The number a text shows for a share, if it shows one. */
+std::optional<double> shareIn (int index, std::string_view text, const Share& share)
+{
+    if (share.label.empty())
+        return index == gateThr && isMinusInfinity (text) ? -std::numeric_limits<double>::infinity() : firstNumber (text);
+    const auto at = text.find (share.label);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    return firstNumber (text.substr (at + share.label.size()));
+}
+
+/** A value whose text shows `number` for a share, worked out from the display formula; for the
+    truncated shares the middle of the whole percent. */
+float valueForShare (int index, const Share& share, double number)
+{
+    switch (index)
+    {
+        case gateThr:
+            return number == -std::numeric_limits<double>::infinity() ? 0.0f : unit (std::cbrt (std::pow (10.0, number / 20.0)));
+        case gateAtt:
+            return unit ((number - 1.0) / 99.0);
+        case gateDec:
+            return unit ((number - 1.0) / 999.0);
+        case mixAxis1:
+        case mixAxis2:
+        {
+            const double edge = std::clamp (share.grows ? 100.0 - number : number, 0.0, 100.0);
+            return unit (0.5 - (edge + 0.5) / 200.0);
+        }
+        case micPan1:
+        case micPan2:
+            // A whole right share shows both shares as typed; a left share, the middle of its percent.
+            return unit (share.grows ? number / 100.0 : 1.0 - (number + 0.5) / 100.0);
+        case micRatio:
+            return unit (share.grows ? number / 100.0 : 1.0 - number / 100.0);
+        default:
+            return unit (number / 10.0); // the 0 … 10 knobs, "fxSpeed" while free-running
+    }
+}
+
+/** Non-negative floats in the order of their bit patterns, which is their order as numbers. */
+std::uint32_t bitsOf (float v) noexcept { return std::bit_cast<std::uint32_t> (v); }
+float floatOf (std::uint32_t bits) noexcept { return std::bit_cast<float> (bits); }
+
+/** The floats of 0 … upper whose text shows `number` for `share`, as the bit patterns [from, past):
+    the shares only grow or only shrink with the value, so the bounds are found by halving. */
+std::pair<std::uint32_t, std::uint32_t> valuesShowing (int index, const Share& share, double number, float fxSyncValue, float upper)
+{
+    const auto shown = [&] (std::uint32_t bits)
+    {
+        const auto n = shareIn (index, displayText (index, floatOf (bits), fxSyncValue), share);
+        return n.value_or (std::numeric_limits<double>::quiet_NaN());
+    };
+    // The first value from which `reached` holds: `reached` is false below it and true above.
+    const auto firstWhere = [&] (auto reached)
+    {
+        std::uint32_t lo = 0, hi = bitsOf (upper) + 1;
+        while (lo < hi)
+        {
+            const std::uint32_t mid = lo + (hi - lo) / 2;
+            if (reached (shown (mid)))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return lo;
+    };
+    // Shrinking shares are ranked by their negatives, so that both kinds grow with the value.
+    const auto rank = [&] (double n)
+    { return share.grows ? n : -n; };
+    const auto from = firstWhere ([&] (double n)
+                                  { return rank (n) >= rank (number); });
+    const auto past = firstWhere ([&] (double n)
+                                  { return rank (n) > rank (number); });
+    return { from, past };
+}
+
+/** A continuous parameter's reading of a number or of its own text: from the first share the text
+    gives, a value by the display formula; when that value does not show every share the text gives
+    (a text the parameter showed, whose numbers are rounded or truncated), the value nearest to it
+    that does. */
+std::optional<float> valueOfNumbers (int index, std::string_view text, float fxSyncValue)
+{
+    const auto shares = sharesOf (index);
+    std::vector<std::pair<Share, double>> given;
+    for (const auto& share : shares)
+        if (const auto number = shareIn (index, text, share))
+            given.emplace_back (share, *number);
+    if (given.empty())
+    {
+        // A bare number is the first share ("30" for the edge, right or B share).
+        const auto number = firstNumber (text);
+        if (!number)
+            return std::nullopt;
+        given.emplace_back (shares.front(), *number);
+    }
+
+    const float upper = upperValue (index);
+    const float candidate = std::min (valueForShare (index, given.front().first, given.front().second), upper);
+    const auto showsAll = [&] (float v)
+    {
+        const auto shown = displayText (index, v, fxSyncValue);
+        for (const auto& [share, number] : given)
+            if (shareIn (index, shown, share) != number)
+                return false;
+        return true;
+    };
+    if (showsAll (candidate))
+        return candidate;
+
+    // The values that show every given share, or failing that the first one.
+    auto [from, past] = valuesShowing (index, given.front().first, given.front().second, fxSyncValue, upper);
+    for (size_t k = 1; k < given.size(); ++k)
+    {
+        const auto [otherFrom, otherPast] = valuesShowing (index, given[k].first, given[k].second, fxSyncValue, upper);
+        if (std::max (from, otherFrom) < std::min (past, otherPast))
+            std::tie (from, past) = std::pair (std::max (from, otherFrom), std::min (past, otherPast));
+    }
+    if (from >= past)
+        return candidate;
+    return floatOf (std::clamp (bitsOf (candidate), from, past - 1));
+}
 } // namespace
 
 std::optional<float> valueFromText (int index, std::string_view text, float fxSyncValue)
@@ -327,15 +516,14 @@ std::optional<float> valueFromText (int index, std::string_view text, float fxSy
     text = trimmed (text);
 
     // Every text the parameter shows for its discrete positions reads back exactly.
-    const auto& info = table[static_cast<size_t> (index)];
-    const int positions = info.kind == Kind::choice ? info.scale : (info.kind == Kind::continuous ? 0 : 1);
-    for (int i = 0; i <= positions && positions > 0; ++i)
+    const int steps = stepCount (index);
+    for (int k = 0; k < steps; ++k)
     {
-        const float v = static_cast<float> (i) / static_cast<float> (positions);
+        const float v = static_cast<float> (k) / static_cast<float> (steps - 1);
         if (equalsIgnoringCase (text, displayText (index, v, fxSyncValue)))
             return v;
     }
-    if (positions > 0)
+    if (steps > 0)
         return std::nullopt;
 
     if (index == fxSpeed && fxSyncValue != 0.0f)
@@ -346,34 +534,7 @@ std::optional<float> valueFromText (int index, std::string_view text, float fxSy
         return std::nullopt;
     }
 
-    if (index == gateThr && equalsIgnoringCase (text, "inf"))
-        return 0.0f;
-    const auto number = firstNumber (text);
-    if (!number)
-        return std::nullopt;
-
-    switch (index)
-    {
-        case gateThr:
-            return unit (std::cbrt (std::pow (10.0, *number / 20.0)));
-        case gateAtt:
-            return unit ((*number - 1.0) / 99.0);
-        case gateDec:
-            return unit ((*number - 1.0) / 999.0);
-        case mixAxis1:
-        case mixAxis2:
-            // The edge share, on the lower side of the cap (where both defaults sit), read back to
-            // the middle of its whole percent since the text truncates it.
-            return unit (0.5 - (std::clamp (shareAfter (text, "Edge:").value_or (*number), 0.0, 100.0) + 0.5) / 200.0);
-        case micPan1:
-        case micPan2:
-            // Both shares are truncated; a whole right share shows both as typed.
-            return unit (shareAfter (text, "R:").value_or (*number) / 100.0);
-        case micRatio:
-            return unit (shareAfter (text, "B:").value_or (*number) / 100.0);
-        default:
-            return unit (*number / 10.0); // the 0 … 10 knobs, "fxSpeed" while free-running
-    }
+    return valueOfNumbers (index, text, fxSyncValue);
 }
 
 } // namespace param

@@ -85,6 +85,22 @@ struct Info
 
 extern const std::array<Info, count> table;
 
+/** True for the four switch kinds. */
+constexpr bool isSwitch (Kind kind) noexcept
+{
+    return kind == Kind::switchNonZero || kind == Kind::switchPositive || kind == Kind::switchCeil || kind == Kind::switchExactOne;
+}
+
+/** The positions a host offers for a parameter: a choice's items (largest index + 1), a switch's
+    two states, 0 for a continuous parameter (and for an unknown index). Position k of n is the
+    value k / (n − 1), which decodes to item k of a choice, and to off and on for every switch. */
+int stepCount (int index) noexcept;
+
+/** The unit of the number a parameter's text shows: "dB" for the gate threshold, "ms" for the
+    gate's attack and decay, empty for the rest (the 0 … 10 knobs have none; the shares of the
+    microphones' position, pan and mix carry their "%" inside their text). */
+std::string_view unitLabel (int index) noexcept;
+
 /** True for 0 … 44. */
 constexpr bool isValidIndex (int index) noexcept { return index >= 0 && index < count; }
 
@@ -105,9 +121,10 @@ bool decodeSwitch (Kind kind, float v) noexcept;
 std::string displayText (int index, float v, float fxSyncValue);
 
 /** The value a host should set for a text the user typed: any text displayText shows for the
-    parameter, or a number in the parameter's own display scale ("7.5" for a 0 … 10 knob, "-12"
-    dB for the gate threshold, "250" ms for the gate decay, "30" % for the edge, right or B share).
-    Nothing for text it cannot read. */
+    parameter reads back to a value that shows that same text; a number in the parameter's own
+    display scale ("7.5" for a 0 … 10 knob, "-12" or "-12 dB" for the gate threshold, whose "-inf"
+    or "inf" is 0, "250" ms for the gate decay, "30" % for the edge, right or B share) to the value
+    the display formula gives. Nothing for text it cannot read. */
 std::optional<float> valueFromText (int index, std::string_view text, float fxSyncValue);
 
 /** Interval 0 … 16 of the tempo-locked note values for an "fxSpeed" value. */

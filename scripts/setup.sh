@@ -8,7 +8,9 @@ packages=(
     juce-modules-source      # JUCE 7.0.5 modules, CMake package and juceaide
     fonts-dejavu-core zlib1g-dev  # the artwork generator's typefaces (read from their files) and its PNG compression
     libexpat1-dev            # parses the XML of preset files and host state
-    lv2-dev lilv-utils       # LV2 headers for the LV2 wrapper; lv2info to check the bundle
+    lv2-dev                  # LV2 headers for the LV2 wrapper and the LV2 host test; lv2_validate
+    liblilv-dev              # the LV2 host test loads the bundle through lilv
+    sordi                    # sord_validate, which lv2_validate runs
     libx11-dev xvfb xauth    # the VST3 host test reads the hosted editor's window back from a virtual display
     libgtest-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev   # libFuzzer and the sanitizer runtimes

@@ -144,6 +144,23 @@ TEST (Vst3Host, ParametersNamesDefaultsAndTexts)
             EXPECT_EQ (withId->getParameterID(), juce::String (i)) << "hosts store automation by these ids";
         }
     }
+    // Switches and choices step through their positions, numbers are continuous; the gate's
+    // numbers carry their units.
+    struct Steps
+    {
+        int index;
+        int steps; // 0: continuous
+        const char* label;
+    };
+    const Steps steps[] = { { 0, 2, "" }, { 3, 2, "" }, { 1, 4, "" }, { 9, 3, "" }, { 10, 2, "" }, { 24, 5, "" }, { 34, 4, "" }, { 11, 0, "" }, { 4, 0, "dB" }, { 5, 0, "ms" }, { 6, 0, "ms" }, { 27, 0, "" }, { 41, 0, "" }, { 17, 2, "" }, { 22, 2, "" } };
+    for (const auto& c : steps)
+    {
+        auto* p = params[c.index];
+        EXPECT_EQ (p->isDiscrete(), c.steps > 0) << identifiers[c.index];
+        EXPECT_EQ (p->getNumSteps(), c.steps > 0 ? c.steps : juce::AudioProcessor::getDefaultNumParameterSteps()) << identifiers[c.index];
+        EXPECT_EQ (p->getLabel(), c.label) << identifiers[c.index];
+    }
+
     // Anything after the 45 is the wrapper's own (host bypass, program change).
     for (int i = 45; i < params.size(); ++i)
         EXPECT_TRUE (juce::StringArray ({ "Bypass", "Program" }).contains (params[i]->getName (100))) << params[i]->getName (100);
@@ -156,7 +173,7 @@ TEST (Vst3Host, ParametersNamesDefaultsAndTexts)
     };
     const Case cases[] = { { 9, 1.0f, "C" },
                            { 1, 0.34f, "Sum L + R" },
-                           { 4, 0.0f, "inf" },
+                           { 4, 0.0f, "-inf" },
                            { 5, 1.0f, "100.00" },
                            { 24, 0.25f, "Red Tolex(1 x 12)" },
                            { 27, 0.5f, "Cap: 100%, Edge: 0%" },
@@ -165,6 +182,25 @@ TEST (Vst3Host, ParametersNamesDefaultsAndTexts)
                            { 19, 0.5f, "5.00" } };
     for (const auto& c : cases)
         EXPECT_EQ (params[c.index]->getText (c.v, 100), c.text) << identifiers[c.index];
+}
+
+TEST (Vst3Host, TypedTextGivesTheValueThatShowsIt)
+{
+    // A text the plug-in showed, typed back into the host, sets the value that shows it: rounded,
+    // truncated and paired numbers, decibels with their "-inf", names.
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    const auto& params = plugin->getParameters();
+    const std::pair<int, float> cases[] = { { 11, 0.185f }, { 11, 0.5f }, { 4, 0.0f }, { 4, 0.9646f }, { 4, 0.5f }, { 6, 0.3333f }, { 27, 0.21875f }, { 31, 0.0001f }, { 40, 0.3f }, { 41, 0.00015f }, { 41, 0.03125f }, { 19, 0.77f }, { 9, 0.5f }, { 24, 0.75f }, { 1, 2.0f / 3.0f } };
+    for (const auto& [index, v] : cases)
+    {
+        const auto text = params[index]->getText (v, 100);
+        const float back = params[index]->getValueForText (text);
+        EXPECT_EQ (params[index]->getText (back, 100), text) << identifiers[index] << " at " << v;
+    }
+    EXPECT_EQ (params[4]->getValueForText ("inf"), 0.0f);
+    EXPECT_EQ (params[4]->getValueForText ("-inf dB"), 0.0f);
+    EXPECT_EQ (params[11]->getValueForText ("1.85"), 0.185f);
 }
 
 TEST (Vst3Host, TextsAndTypedTextDoNotFollowTheLocale)

@@ -73,6 +73,53 @@ TEST (ParameterTable, ChoiceAndSwitchDecoding)
         EXPECT_EQ (param::decodeSwitch (c.kind, c.v), c.on) << static_cast<int> (c.kind) << " " << c.v;
 }
 
+TEST (ParameterTable, SwitchesAndChoicesHaveStepsThatDecodeToEachPosition)
+{
+    int switches = 0, choices = 0;
+    for (int i = 0; i < param::count; ++i)
+    {
+        const auto& info = param::table[static_cast<size_t> (i)];
+        const int steps = param::stepCount (i);
+        if (info.kind == param::Kind::continuous)
+        {
+            EXPECT_EQ (steps, 0) << info.identifier;
+            continue;
+        }
+        ASSERT_GE (steps, 2) << info.identifier;
+        (param::isSwitch (info.kind) ? switches : choices) += 1;
+        // Position k of n is k / (n − 1): a choice's item k, a switch's off and on.
+        for (int k = 0; k < steps; ++k)
+        {
+            const float v = static_cast<float> (k) / static_cast<float> (steps - 1);
+            if (info.kind == param::Kind::choice)
+                EXPECT_EQ (param::decodeChoice (v, info.scale), k) << info.identifier;
+            else
+                EXPECT_EQ (param::decodeSwitch (info.kind, v), k == 1) << info.identifier;
+        }
+    }
+    EXPECT_EQ (switches, 15);
+    EXPECT_EQ (choices, 7);
+    EXPECT_EQ (param::stepCount (param::ampType), 3);
+    EXPECT_EQ (param::stepCount (param::cabType1), 5);
+    EXPECT_EQ (param::stepCount (param::inChannel), 4);
+    EXPECT_EQ (param::stepCount (param::ampChannel), 2);
+    EXPECT_EQ (param::stepCount (param::gateOn), 2);
+    EXPECT_EQ (param::stepCount (param::ampGain), 0);
+    EXPECT_EQ (param::stepCount (45), 0);
+    EXPECT_EQ (param::stepCount (-1), 0);
+}
+
+TEST (ParameterTable, UnitsOfTheNumbersShown)
+{
+    for (int i = 0; i < param::count; ++i)
+    {
+        const auto unit = param::unitLabel (i);
+        const char* expected = i == param::gateThr ? "dB" : (i == param::gateAtt || i == param::gateDec ? "ms" : "");
+        EXPECT_EQ (unit, expected) << param::table[static_cast<size_t> (i)].identifier;
+    }
+    EXPECT_EQ (param::unitLabel (45), "");
+}
+
 TEST (ParameterTable, DisplayTexts)
 {
     struct Case
@@ -93,7 +140,7 @@ TEST (ParameterTable, DisplayTexts)
         { param::ampGain, 0.185f, "1.85" },
         { param::ampMaster, 0.495f, "4.95" },
         { param::outputVol, 1.0f, "10.00" },
-        { param::gateThr, 0.0f, "inf" },
+        { param::gateThr, 0.0f, "-inf" },
         { param::gateThr, 1.0f, "0" },
         { param::gateThr, 0.5f, "-18.0618" },
         { param::gateAtt, 0.0f, "1.00" },
@@ -209,17 +256,26 @@ TEST (ParameterTable, TypedTextReadsBack)
         { param::ampGain, "7.5", 0.0f, "7.50" },
         { param::ampGain, " 3.25 ", 0.0f, "3.25" },
         { param::outputVol, "12", 0.0f, "10.00" }, // clamped to the range
-        { param::gateThr, "inf", 0.0f, "inf" },
+        { param::gateThr, "-inf", 0.0f, "-inf" },
+        { param::gateThr, "inf", 0.0f, "-inf" }, // as it was shown before
+        { param::gateThr, "-INF dB", 0.0f, "-inf" },
         { param::gateThr, "-18.0618", 0.0f, "-18.0618" },
+        { param::gateThr, "-18.0618 dB", 0.0f, "-18.0618" },
+        { param::gateThr, "-0.939163", 0.0f, "-0.939163" }, // six digits finer than the float steps
         { param::gateThr, "0", 0.0f, "0" },
         { param::gateAtt, "100.00", 0.0f, "100.00" },
         { param::gateDec, "500.50", 0.0f, "500.50" },
+        { param::gateDec, "250 ms", 0.0f, "250.00" },
         { param::fxSpeed, "1/8D", 1.0f, "1/8D" },
         { param::fxSpeed, "1/32t", 1.0f, "1/32T" },
         { param::fxSpeed, "5", 0.0f, "5.00" },
         { param::mixAxis1, "Cap: 44%, Edge: 56%", 0.0f, "Cap: 44%, Edge: 56%" },
         { param::mixAxis2, "0", 0.0f, "Cap: 100%, Edge: 0%" },
         { param::micPan1, "L: 70%, R: 30%", 0.0f, "L: 70%, R: 30%" },
+        { param::micPan1, "L: 99%, R: 0%", 0.0f, "L: 99%, R: 0%" }, // both shares truncated
+        { param::micPan1, "L: 40%", 0.0f, "L: 40%, R: 59%" },
+        { param::mixAxis1, "Cap: 44%", 0.0f, "Cap: 44%, Edge: 56%" },
+        { param::micRatio, "A: 99.99%, B: 0.02%", 0.0f, "A: 99.99%, B: 0.02%" }, // both shares rounded
         { param::micPan2, "100", 0.0f, "L: 0%, R: 100%" },
         { param::micRatio, "A: 25.00%, B: 75.00%", 0.0f, "A: 25.00%, B: 75.00%" },
         { param::ampType, "b", 0.0f, "B" },
@@ -235,6 +291,43 @@ TEST (ParameterTable, TypedTextReadsBack)
     const std::pair<int, const char*> unreadable[] = { { param::ampGain, "loud" }, { param::bypass, "Maybe" }, { param::ampType, "D" }, { 45, "1" } };
     for (const auto& [index, typed] : unreadable)
         EXPECT_FALSE (param::valueFromText (index, typed, 0.0f).has_value()) << typed;
+}
+
+TEST (ParameterTable, EveryTextReadsBackToAValueThatShowsIt)
+{
+    // Values on binary and decimal grids with their neighbouring floats, where rounded and
+    // truncated numbers change; the fxSpeed note boundaries are on the grid of 17ths.
+    std::vector<float> values;
+    for (int k = 0; k <= 4096; ++k)
+        values.push_back (static_cast<float> (k) / 4096.0f);
+    for (const int grid : { 17, 100, 1000 })
+        for (int k = 0; k <= grid; ++k)
+        {
+            const float v = static_cast<float> (k) / static_cast<float> (grid);
+            values.insert (values.end(), { v, std::nextafter (v, 0.0f), std::nextafter (v, 1.0f) });
+        }
+    for (const auto& info : param::table)
+        values.push_back (info.defaultValue);
+
+    // Every display kind: on/off, named choices and switches, the 0 … 10 knobs, milliseconds,
+    // decibels, the note values and numbers of fxSpeed, and the paired shares in percent.
+    for (int i = 0; i < param::count; ++i)
+        for (const float sync : { 0.0f, 1.0f })
+        {
+            int failures = 0;
+            for (const float v : values)
+            {
+                if (v > 1.0f)
+                    continue;
+                const auto text = param::displayText (i, v, sync);
+                const auto back = param::valueFromText (i, text, sync);
+                const std::string backText = back ? param::displayText (i, *back, sync) : std::string ("(nothing)");
+                if (backText != text && ++failures <= 3)
+                    ADD_FAILURE() << param::table[static_cast<size_t> (i)].identifier << " at " << v << " shows \"" << text << "\", read back as \""
+                                  << backText << "\"";
+            }
+            EXPECT_EQ (failures, 0) << param::table[static_cast<size_t> (i)].identifier << " with fxSync " << sync;
+        }
 }
 
 TEST (ParameterTable, TextsAndTypedTextAreTheSameInEveryLocale)

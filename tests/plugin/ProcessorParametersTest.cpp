@@ -21,14 +21,28 @@ TEST (ProcessorParameters, PublishesFortyFiveParametersWithIdentifiersDefaultsAn
         auto* hostParameter = p.getParameters()[i];
         const auto& info = param::table[static_cast<size_t> (i)];
         EXPECT_EQ (hostParameter->getName (100), juce::String (info.identifier.data(), info.identifier.size()));
+        // The LV2 plug-in publishes each parameter under its ID.
+        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (hostParameter);
+        ASSERT_NE (withId, nullptr);
+        EXPECT_EQ (withId->paramID, juce::String (info.identifier.data(), info.identifier.size()));
         EXPECT_EQ (hostParameter->getDefaultValue(), info.defaultValue);
         EXPECT_EQ (hostParameter->getValue(), info.defaultValue);
         EXPECT_EQ (hostParameter->getCurrentValueAsText(), p.getParameterText (i));
         EXPECT_TRUE (hostParameter->isAutomatable());
-        EXPECT_EQ (hostParameter->getLabel(), "");
+        const auto unit = param::unitLabel (i);
+        EXPECT_EQ (hostParameter->getLabel(), juce::String (unit.data(), unit.size()));
+        // Switches and choices step through their positions; switches are boolean.
+        const int steps = param::stepCount (i);
+        EXPECT_EQ (hostParameter->isDiscrete(), steps > 0);
+        EXPECT_EQ (hostParameter->getNumSteps(), steps > 0 ? steps : juce::AudioProcessor::getDefaultNumParameterSteps());
+        EXPECT_EQ (hostParameter->isBoolean(), param::isSwitch (info.kind));
     }
     EXPECT_EQ (p.getParameters()[param::micPan1]->getText (0.25f, 100), "L: 75%, R: 25%");
     EXPECT_EQ (p.getParameters()[param::ampGain]->getName (3), "amp");
+    EXPECT_EQ (p.getParameters()[param::gateDec]->getLabel(), "ms");
+    EXPECT_EQ (p.getParameters()[param::ampType]->getNumSteps(), 3);
+    EXPECT_TRUE (p.getParameters()[param::gateOn]->isBoolean());
+    EXPECT_FALSE (p.getParameters()[param::ampChannel]->isBoolean());
 }
 
 TEST (ProcessorParameters, FxSpeedTextFollowsTheLiveSyncSwitch)
