@@ -107,16 +107,28 @@ void TubenwerkSarvaneAudioProcessor::setCurrentProgram (int index)
 {
     if (!store.selectProgram (index))
         return;
-    applyCurrentChannel();
+    // The host hears of the values that change, not of those it already has. A call that does not
+    // come on the framework's message thread (with the VST3 wrapper on Linux, every host call while
+    // no plug-in window is open) is reported to the host only after its next block: a value
+    // announced again would override a change the host made in that block, or a state it restored
+    // meanwhile (the wrapper does not announce a restore), and the host would send it back. Hosts
+    // apply their program parameter when a project opens, Ardour 7 before it restores the state.
+    applyCurrentChannel (Announce::changes);
 }
 
-void TubenwerkSarvaneAudioProcessor::applyCurrentChannel()
+void TubenwerkSarvaneAudioProcessor::applyCurrentChannel (Announce announce)
 {
-    // The active channel becomes the live setting, and host and editor hear of every value. Its
-    // impulse-response path is picked up by the timer.
+    // The active channel becomes the live setting; its impulse-response path is picked up by the
+    // timer.
     const auto& active = store.currentSlot().active();
     for (int k = 0; k < param::count; ++k)
-        setParameterNotifyingHost (k, active.values[static_cast<size_t> (k)].load (std::memory_order_relaxed));
+    {
+        const float value = active.values[static_cast<size_t> (k)].load (std::memory_order_relaxed);
+        const bool changes = value != store.live (k);
+        setParameter (k, value);
+        if (changes || announce == Announce::all)
+            getParameters()[k]->sendValueChangedMessageToListeners (value);
+    }
     uiRefreshFlags.raiseForProgramChange();
 }
 
@@ -154,7 +166,7 @@ bool TubenwerkSarvaneAudioProcessor::restoreState (const void* data, int sizeInB
     if (!state)
         return false;
     store.storeState (*state);
-    applyCurrentChannel();
+    applyCurrentChannel (Announce::all);
     return true;
 }
 
@@ -177,7 +189,7 @@ int TubenwerkSarvaneAudioProcessor::readStateDocument (std::unique_ptr<juce::Xml
     if (const auto state = preset::readStateDocument (*document))
     {
         store.storeState (*state);
-        applyCurrentChannel();
+        applyCurrentChannel (Announce::all);
     }
     return 5;
 }
@@ -190,7 +202,7 @@ bool TubenwerkSarvaneAudioProcessor::readProgramDocument (std::unique_ptr<juce::
     if (!program)
         return false;
     store.storeProgram (store.currentProgram(), *program);
-    applyCurrentChannel();
+    applyCurrentChannel (Announce::all);
     return true;
 }
 
@@ -290,7 +302,7 @@ bool TubenwerkSarvaneAudioProcessor::readLegacyProgramBlock (const void* data, s
     const int program = store.currentProgram();
     for (int c = 0; c < preset::numChannels; ++c)
         store.storeChannel (program, c, *channel);
-    applyCurrentChannel();
+    applyCurrentChannel (Announce::all);
     return true;
 }
 
@@ -302,14 +314,14 @@ bool TubenwerkSarvaneAudioProcessor::readLegacyStateBlock (const void* data, siz
     for (int p = 0; p < numPrograms; ++p)
         for (int c = 0; c < preset::numChannels; ++c)
             store.storeChannel (p, c, (*programs)[static_cast<size_t> (p)]);
-    applyCurrentChannel();
+    applyCurrentChannel (Announce::all);
     return true;
 }
 
 void TubenwerkSarvaneAudioProcessor::setActiveChannel (int channel)
 {
     if (store.selectChannel (channel))
-        applyCurrentChannel();
+        applyCurrentChannel (Announce::all);
 }
 
 //==================================================================================================

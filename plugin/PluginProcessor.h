@@ -183,8 +183,15 @@ private:
     /** The play head's tempo, when the host provides one. */
     std::optional<float> hostTempo();
 
+    /** Which values a re-sent channel announces to the host and the listeners. */
+    enum class Announce
+    {
+        changes, ///< those that differ from the live values
+        all
+    };
+
     /** Re-sends the current program's active channel to the chain, the host and the editor. */
-    void applyCurrentChannel();
+    void applyCurrentChannel (Announce announce);
 
     /** Applies a channel reading to the active channel through setParameter with notification. */
     void applyToActiveChannel (const sarvane::preset::ChannelReading& reading);

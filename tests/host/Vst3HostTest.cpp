@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 #if JUCE_LINUX
 namespace juce
@@ -57,6 +58,121 @@ float representableValue (int i)
     if (switches.count (i) != 0)
         return static_cast<float> (n % 2);
     return static_cast<float> (n) / 8.0f;
+}
+
+constexpr int ampGainIndex = 11;
+constexpr float editedGain = 0.42f;
+constexpr int editedProgram = 5;
+
+/** The current program and its value of "ampGain", as the plug-in's own part of the host state
+    says: what a host saves, and what the plug-in plays. */
+struct ProgramReading
+{
+    int program = -1;
+    float ampGain = -1.0f;
+};
+
+ProgramReading readCurrentProgram (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    const auto host = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+    const auto* component = host != nullptr ? host->getChildByName ("IComponent") : nullptr;
+    if (component == nullptr)
+        return {};
+    juce::MemoryBlock blob;
+    blob.fromBase64Encoding (component->getAllSubText());
+    const auto document = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+    const auto* properties = document != nullptr ? document->getChildByName ("Properties") : nullptr;
+    if (properties == nullptr)
+        return {};
+    ProgramReading reading;
+    reading.program = properties->getIntAttribute ("activePreset", -1);
+    for (const auto* preset : properties->getChildWithTagNameIterator ("Preset"))
+        if (preset->getIntAttribute ("preset") == reading.program)
+            for (const auto* channel : preset->getChildWithTagNameIterator ("Channel"))
+                if (channel->getIntAttribute ("channel") == preset->getIntAttribute ("activeChannel"))
+                    for (const auto* value : channel->getChildWithTagNameIterator ("Value"))
+                        if (value->getStringAttribute ("property") == "ampGain")
+                            reading.ampGain = value->getAllSubText().getFloatValue();
+    return reading;
+}
+
+constexpr int hostBlock = 512;
+
+/** `blocks` blocks of a 0.2 sine at 220 Hz from sample `start` (44.1 kHz). */
+std::vector<float> sine (int start, int length)
+{
+    std::vector<float> x (static_cast<size_t> (length));
+    for (int i = 0; i < length; ++i)
+        x[static_cast<size_t> (i)] = 0.2f * std::sin (2.0f * juce::MathConstants<float>::pi * 220.0f * static_cast<float> (start + i) / 44100.0f);
+    return x;
+}
+
+/** Processes `blocks` host blocks through the hosting (silence, or the sine) and returns the left
+    output. */
+std::vector<float> processBlocks (juce::AudioPluginInstance& plugin, int blocks, bool signal)
+{
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (2, hostBlock);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < blocks; ++b)
+    {
+        const auto x = signal ? sine (b * hostBlock, hostBlock) : std::vector<float> (hostBlock, 0.0f);
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, x.data(), hostBlock);
+        plugin.processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + hostBlock);
+    }
+    return out;
+}
+
+/** RMS of a − b relative to the RMS of b, in dB. */
+double differenceDb (const std::vector<float>& a, const std::vector<float>& b)
+{
+    double diff = 0.0, ref = 0.0;
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+    {
+        diff += (static_cast<double> (a[i]) - b[i]) * (static_cast<double> (a[i]) - b[i]);
+        ref += static_cast<double> (b[i]) * b[i];
+    }
+    return 10.0 * std::log10 ((diff + 1.0e-30) / (ref + 1.0e-30));
+}
+
+/** What an instance given `state` before playback plays: `silentBlocks` of silence, then 40
+    blocks of the sine (the last 20 returned). */
+std::vector<float> referenceSound (const juce::MemoryBlock& state, int silentBlocks)
+{
+    auto plugin = loadPlugin();
+    plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    plugin->prepareToPlay (44100.0, hostBlock);
+    processBlocks (*plugin, silentBlocks, false);
+    const auto out = processBlocks (*plugin, 40, true);
+    return { out.begin() + 20 * hostBlock, out.end() };
+}
+
+/** The state a host saves after the user picked `program` from its program list and set "ampGain"
+    to `editedGain` a few blocks later, and the values the host recorded for the 45 parameters. */
+struct SavedProject
+{
+    juce::MemoryBlock state;
+    std::vector<float> recorded;
+};
+
+SavedProject saveEditedProgram (int program = editedProgram)
+{
+    auto plugin = loadPlugin();
+    plugin->prepareToPlay (44100.0, hostBlock);
+    if (program != 0)
+        plugin->setCurrentProgram (program);
+    processBlocks (*plugin, 2, false);
+    plugin->getParameters()[ampGainIndex]->setValueNotifyingHost (editedGain);
+    processBlocks (*plugin, 2, false);
+    SavedProject saved;
+    plugin->getStateInformation (saved.state);
+    for (int i = 0; i < 45; ++i)
+        saved.recorded.push_back (plugin->getParameters()[i]->getValue());
+    return saved;
 }
 
 #if JUCE_LINUX
@@ -262,6 +378,68 @@ TEST (Vst3Host, HostileStatesChangeNothing)
         plugin->setStateInformation (hostile.getData(), static_cast<int> (hostile.getSize()));
         for (int i = 0; i < 45; ++i)
             EXPECT_EQ (plugin->getParameters()[i]->getValue(), i == 11 ? 0.42f : plugin->getParameters()[i]->getDefaultValue()) << shape.what << " " << identifiers[i];
+    }
+}
+
+// Reopening a project whose current program is not the first: in every order in which a host may
+// restore the component state, apply its program-list parameter (which it records apart from the
+// state) and re-send the parameter values it recorded, the program comes back with its edit, and
+// the instance sounds like one given the state before playback. Ardour 7 applies the program
+// parameter first, then restores the state.
+TEST (Vst3Host, ReopeningBringsAnEditedProgramBackInEveryHostOrder)
+{
+    enum class Step
+    {
+        programParameter,
+        state,
+        recordedValues,
+        audio
+    };
+    struct Order
+    {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Order orders[] = {
+        { "state, then the program parameter", { Step::state, Step::programParameter, Step::audio } },
+        { "program parameter, then state", { Step::programParameter, Step::state, Step::audio } },
+        { "program parameter, recorded values, state", { Step::programParameter, Step::recordedValues, Step::state, Step::audio } },
+        { "state and audio, then the current program re-sent", { Step::state, Step::audio, Step::programParameter, Step::audio } },
+        { "audio, program parameter, state, recorded values", { Step::audio, Step::programParameter, Step::state, Step::recordedValues, Step::audio } },
+    };
+
+    const auto saved = saveEditedProgram();
+    for (const auto& order : orders)
+    {
+        SCOPED_TRACE (order.what);
+        auto plugin = loadPlugin();
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (44100.0, hostBlock);
+        int silentBlocks = 0;
+        for (const auto step : order.steps)
+            switch (step)
+            {
+                case Step::programParameter:
+                    plugin->setCurrentProgram (editedProgram);
+                    break;
+                case Step::state:
+                    plugin->setStateInformation (saved.state.getData(), static_cast<int> (saved.state.getSize()));
+                    break;
+                case Step::recordedValues:
+                    for (int i = 0; i < 45; ++i)
+                        plugin->getParameters()[i]->setValueNotifyingHost (saved.recorded[static_cast<size_t> (i)]);
+                    break;
+                case Step::audio:
+                    processBlocks (*plugin, 4, false);
+                    silentBlocks += 4;
+                    break;
+            }
+
+        const auto reading = readCurrentProgram (*plugin);
+        EXPECT_EQ (reading.program, editedProgram);
+        EXPECT_NEAR (reading.ampGain, editedGain, 1.0e-5f);
+        const auto heard = processBlocks (*plugin, 40, true);
+        EXPECT_LT (differenceDb ({ heard.begin() + 20 * hostBlock, heard.end() }, referenceSound (saved.state, silentBlocks)), -100.0);
     }
 }
 
