@@ -339,9 +339,23 @@ std::optional<float> TubenwerkSarvaneAudioProcessor::hostTempo()
 void TubenwerkSarvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     chain.prepare (sampleRate, maximumExpectedSamplesPerBlock, hostTempo(), store.liveTable(), store.currentIrPath());
+    // Preparing resets every module: a reset asked for before it is done.
+    resetPending.store (false, std::memory_order_relaxed);
 }
 
 void TubenwerkSarvaneAudioProcessor::releaseResources() { chain.release(); }
+
+void TubenwerkSarvaneAudioProcessor::reset() { resetPending.store (true, std::memory_order_release); }
+
+void TubenwerkSarvaneAudioProcessor::setNonRealtime (bool isNonRealtime) noexcept
+{
+    // The VST3 wrapper passes the host's processing mode with every block; only the switch to
+    // offline resets. Ardour 7, for one, prepares nothing before an export: it switches to
+    // offline in the export's first block, after the instance has played whatever came before.
+    if (isNonRealtime && !juce::AudioProcessor::isNonRealtime())
+        reset();
+    juce::AudioProcessor::setNonRealtime (isNonRealtime);
+}
 
 void TubenwerkSarvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -351,6 +365,9 @@ void TubenwerkSarvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buf
     const int numChannels = buffer.getNumChannels();
     if (numSamples <= 0 || numChannels <= 0)
         return;
+
+    if (resetPending.exchange (false, std::memory_order_acquire))
+        chain.reset (store.liveTable());
 
     const bool stereoOut = getTotalNumOutputChannels() > 1 && numChannels > 1;
     const auto bus = getTotalNumInputChannels() > 1 && stereoOut ? InputBus::stereo : InputBus::mono;
