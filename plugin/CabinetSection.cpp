@@ -64,6 +64,9 @@ void CabinetSection::prepare (float sampleRate, const LiveValues& live)
     const std::scoped_lock lock (builderLock);
     cabinet.setSampleRate (sampleRate);
     cabinet.reset();
+    // The convolution's block phase starts over as well: a render after preparing does not depend
+    // on what was played before.
+    cabinet.clearSignal();
     everApplied = false;
     applyChangedControls (live);
     // The hand-off is idle after reset, so this rebuild cannot be refused.

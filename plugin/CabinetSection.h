@@ -36,6 +36,9 @@ public:
         cabinet convolves the chunk if "cabOn1" or "cabOn2" is on. */
     void process (AudioChunk& chunk, const LiveValues& live) noexcept;
 
+    /** Audio thread: the cabinet forgets the signal heard so far and keeps its responses. */
+    void clearSignal() noexcept { cabinet.clearSignal(); }
+
 private:
     /** Stores the live value of every control that differs from the one applied; true if any did. */
     bool applyChangedControls (const LiveValues& live);

@@ -107,16 +107,28 @@ void TubenwerkSarvaneAudioProcessor::setCurrentProgram (int index)
 {
     if (!store.selectProgram (index))
         return;
-    applyCurrentChannel();
+    // The host hears of the values that change, not of those it already has. A call that does not
+    // come on the framework's message thread (with the VST3 wrapper on Linux, every host call while
+    // no plug-in window is open) is reported to the host only after its next block: a value
+    // announced again would override a change the host made in that block, or a state it restored
+    // meanwhile (the wrapper does not announce a restore), and the host would send it back. Hosts
+    // apply their program parameter when a project opens, Ardour 7 before it restores the state.
+    applyCurrentChannel (Announce::changes);
 }
 
-void TubenwerkSarvaneAudioProcessor::applyCurrentChannel()
+void TubenwerkSarvaneAudioProcessor::applyCurrentChannel (Announce announce)
 {
-    // The active channel becomes the live setting, and host and editor hear of every value. Its
-    // impulse-response path is picked up by the timer.
+    // The active channel becomes the live setting; its impulse-response path is picked up by the
+    // timer.
     const auto& active = store.currentSlot().active();
     for (int k = 0; k < param::count; ++k)
-        setParameterNotifyingHost (k, active.values[static_cast<size_t> (k)].load (std::memory_order_relaxed));
+    {
+        const float value = active.values[static_cast<size_t> (k)].load (std::memory_order_relaxed);
+        const bool changes = value != store.live (k);
+        setParameter (k, value);
+        if (changes || announce == Announce::all)
+            getParameters()[k]->sendValueChangedMessageToListeners (value);
+    }
     uiRefreshFlags.raiseForProgramChange();
 }
 
@@ -154,7 +166,7 @@ bool TubenwerkSarvaneAudioProcessor::restoreState (const void* data, int sizeInB
     if (!state)
         return false;
     store.storeState (*state);
-    applyCurrentChannel();
+    applyCurrentChannel (Announce::all);
     return true;
 }
 
@@ -177,7 +189,7 @@ int TubenwerkSarvaneAudioProcessor::readStateDocument (std::unique_ptr<juce::Xml
     if (const auto state = preset::readStateDocument (*document))
     {
         store.storeState (*state);
-        applyCurrentChannel();
+        applyCurrentChannel (Announce::all);
     }
     return 5;
 }
@@ -190,7 +202,7 @@ bool TubenwerkSarvaneAudioProcessor::readProgramDocument (std::unique_ptr<juce::
     if (!program)
         return false;
     store.storeProgram (store.currentProgram(), *program);
-    applyCurrentChannel();
+    applyCurrentChannel (Announce::all);
     return true;
 }
 
@@ -289,7 +301,7 @@ bool TubenwerkSarvaneAudioProcessor::readLegacyProgramBlock (const void* data, s
     const int program = store.currentProgram();
     for (int c = 0; c < preset::numChannels; ++c)
         store.storeChannel (program, c, *channel);
-    applyCurrentChannel();
+    applyCurrentChannel (Announce::all);
     return true;
 }
 
@@ -301,14 +313,14 @@ bool TubenwerkSarvaneAudioProcessor::readLegacyStateBlock (const void* data, siz
     for (int p = 0; p < numPrograms; ++p)
         for (int c = 0; c < preset::numChannels; ++c)
             store.storeChannel (p, c, (*programs)[static_cast<size_t> (p)]);
-    applyCurrentChannel();
+    applyCurrentChannel (Announce::all);
     return true;
 }
 
 void TubenwerkSarvaneAudioProcessor::setActiveChannel (int channel)
 {
     if (store.selectChannel (channel))
-        applyCurrentChannel();
+        applyCurrentChannel (Announce::all);
 }
 
 //==================================================================================================
@@ -326,9 +338,23 @@ std::optional<float> TubenwerkSarvaneAudioProcessor::hostTempo()
 void TubenwerkSarvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     chain.prepare (sampleRate, maximumExpectedSamplesPerBlock, hostTempo(), store.liveTable(), store.currentIrPath());
+    // Preparing resets every module: a reset asked for before it is done.
+    resetPending.store (false, std::memory_order_relaxed);
 }
 
 void TubenwerkSarvaneAudioProcessor::releaseResources() { chain.release(); }
+
+void TubenwerkSarvaneAudioProcessor::reset() { resetPending.store (true, std::memory_order_release); }
+
+void TubenwerkSarvaneAudioProcessor::setNonRealtime (bool isNonRealtime) noexcept
+{
+    // The VST3 wrapper passes the host's processing mode with every block; only the switch to
+    // offline resets. Ardour 7, for one, prepares nothing before an export: it switches to
+    // offline in the export's first block, after the instance has played whatever came before.
+    if (isNonRealtime && !juce::AudioProcessor::isNonRealtime())
+        reset();
+    juce::AudioProcessor::setNonRealtime (isNonRealtime);
+}
 
 void TubenwerkSarvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -338,6 +364,9 @@ void TubenwerkSarvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buf
     const int numChannels = buffer.getNumChannels();
     if (numSamples <= 0 || numChannels <= 0)
         return;
+
+    if (resetPending.exchange (false, std::memory_order_acquire))
+        chain.reset (store.liveTable());
 
     const bool stereoOut = getTotalNumOutputChannels() > 1 && numChannels > 1;
     const auto bus = getTotalNumInputChannels() > 1 && stereoOut ? InputBus::stereo : InputBus::mono;

@@ -56,6 +56,15 @@ public:
     // Audio
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+
+    /** Any thread: the audio thread clears every module's running state before its next block,
+        so that the same input from there on gives the same output each time, whatever was played
+        before. The VST3 wrapper calls it when the host stops processing (setProcessing (false)). */
+    void reset() override;
+
+    /** Switching to offline processing (a host starting an export or bounce) resets as reset()
+        does: two exports of one project sound the same, whatever the instance played between. */
+    void setNonRealtime (bool isNonRealtime) noexcept override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
@@ -182,8 +191,15 @@ private:
     /** The play head's tempo, when the host provides one. */
     std::optional<float> hostTempo();
 
+    /** Which values a re-sent channel announces to the host and the listeners. */
+    enum class Announce
+    {
+        changes, ///< those that differ from the live values
+        all
+    };
+
     /** Re-sends the current program's active channel to the chain, the host and the editor. */
-    void applyCurrentChannel();
+    void applyCurrentChannel (Announce announce);
 
     /** Applies a channel reading to the active channel through setParameter with notification. */
     void applyToActiveChannel (const sarvane::preset::ChannelReading& reading);
@@ -193,6 +209,7 @@ private:
     EditorFactory makeEditor;
     sarvane::ProgramStore store;
     sarvane::SignalChain chain;
+    std::atomic<bool> resetPending{ false }; ///< taken by the audio thread at the start of a block
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TubenwerkSarvaneAudioProcessor)
 };

@@ -70,7 +70,14 @@ void SignalChain::refreshImpulseResponses (const LiveValues& live, const juce::S
 
 void SignalChain::release() { amplifier.release(); }
 
-void SignalChain::applyAllSettings (const LiveValues& live)
+void SignalChain::reset (const LiveValues& live) noexcept
+{
+    applyAllSettings (live);
+    cabinet.clearSignal();
+    userIr.clearSignal();
+}
+
+void SignalChain::applyAllSettings (const LiveValues& live) noexcept
 {
     input.reset (live[param::inputVol]);
 

@@ -58,6 +58,11 @@ public:
     void prepare (double sampleRate, int maxBlock, std::optional<float> hostTempo, const LiveValues& live, const juce::String& irPath);
     void release();
 
+    /** Audio thread, before a block: every module forgets the signal it has heard and its running
+        state (envelopes, glides, crossfade, the tremolo's phase, the spring's modulation) and
+        takes the live values, as prepare leaves it; sizes and impulse responses stay. */
+    void reset (const LiveValues& live) noexcept;
+
     /** Largest chunk the chain takes in one piece; 0 before prepare. */
     int capacity() const noexcept { return amplifier.capacity(); }
 
@@ -76,7 +81,7 @@ public:
     float outputClipLevel() const noexcept { return output.getClipLevel(); }
 
 private:
-    void applyAllSettings (const LiveValues& live);
+    void applyAllSettings (const LiveValues& live) noexcept;
     void processChunk (AudioChunk& chunk, InputBus bus, const LiveValues& live, std::optional<float> hostTempo) noexcept;
     void applyGateChanges (const GateSettings& settings) noexcept;
     void applyEffectChanges (const EffectSettings& settings) noexcept;

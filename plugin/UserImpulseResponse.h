@@ -50,6 +50,9 @@ public:
         mono chunk with a stereo output becomes stereo for a response whose channels differ. */
     void process (AudioChunk& chunk) noexcept;
 
+    /** Audio thread: the next chunk starts from silence, as when the block joins the chain. */
+    void clearSignal() noexcept { inChainLastChunk = false; }
+
 private:
     void load (const juce::String& path, float autoResample);
 

@@ -43,8 +43,8 @@ public:
     /** Zeroes the input history, both IRs and every stage's buffers: silence until the next commit. */
     void clear() noexcept;
 
-    /** Zeroes the input history and every stage's signal buffers, keeping the IRs: the channel goes
-        on as if it had heard silence. */
+    /** Zeroes the input history and every stage's signal buffers and block phase, keeping the IRs:
+        the channel goes on as a new one with these IRs would. */
     void clearSignal() noexcept;
 
     double processSample (double x, bool shortMode) noexcept

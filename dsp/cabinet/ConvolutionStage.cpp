@@ -151,6 +151,9 @@ void ConvolutionStage::clearSignal() noexcept
 {
     for (auto* buffer : { &inputBlock, &outputRing, &inputSpectrum, &accumulator, &delayLine })
         std::fill (buffer->begin(), buffer->end(), 0.0);
+    fill = 0;
+    readPos = 0;
+    blockCount = 0;
 }
 
 } // namespace sarvane

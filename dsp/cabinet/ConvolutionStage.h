@@ -63,8 +63,9 @@ public:
         line. The block phase (fill, readPos, blockCount) runs on. */
     void clear() noexcept;
 
-    /** Zeroes what holds the signal (input, output ring, accumulator, delay line) and keeps the
-        partitions: the stage goes on with the same IR as if it had heard silence. */
+    /** Zeroes what holds the signal (input, output ring, accumulator, delay line), starts the block
+        phase over and keeps the partitions: the stage goes on with the same IR as a new one would,
+        so the same input from here on gives the same output bit for bit. */
     void clearSignal() noexcept;
 
     /** The overlap-add output ring (2B values) and the next position to be read from it. */

@@ -45,7 +45,8 @@ namespace sarvane
       next update.
     - update and rebuild: one thread at a time, normally the message thread (the processor's
       timer or its prepare call). They allocate nothing but take about a millisecond.
-    - processStereo, processMono: the audio thread; no locks, no waiting, no allocation.
+    - processStereo, processMono, clearSignal: the audio thread; no locks, no waiting, no
+      allocation.
 
     Hand-off: rebuild (and update, which calls it) publishes the new left and right responses to
     the audio thread, which takes them, complete, at the start of its next process call. If the
@@ -99,6 +100,9 @@ public:
 
     /** Clears the convolvers' input histories, their responses and any build not yet taken. */
     void clearState() noexcept override;
+
+    /** Audio thread: forgets the signal heard so far and keeps the responses in use. */
+    void clearSignal() noexcept { convolver.clearSignal(); }
 
     /** Zeroes the paths' responses and the converted responses; no hand-off is pending. */
     void initialise() noexcept override;

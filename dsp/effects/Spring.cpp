@@ -89,6 +89,7 @@ void Spring::reset() noexcept
     lastWetTarget = amount;
     wetGlideCount = glideLength;
     wetStep = 0.0f;
+    random.seed (LcgRandom::defaultSeed);
     chain1.reset();
     chain2.reset();
     eq.reset();

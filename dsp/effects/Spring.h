@@ -26,7 +26,8 @@ namespace sarvane
     switching off or setting the level to 0 stops at once and cuts the tail.
 
     The modulation of both loops draws from `random`, a generator owned by this instance, seeded
-    with LcgRandom::defaultSeed at construction and not reseeded by reset.
+    with LcgRandom::defaultSeed at construction and again by reset: after a reset the reverb plays
+    the same input exactly as a new instance does, whatever it played before.
 
     Threads: setSampleRate and reset while playback is prepared (or at the start of an audio
     block); setOn, setAmount and processing on the audio thread. Nothing here allocates or locks.
@@ -42,7 +43,8 @@ public:
         for the rate. Clears the loops' delay lines. */
     void setSampleRate (float rate) noexcept override;
 
-    /** Clears the pre-delay lines and every filter and loop; the wet level jumps to its target. */
+    /** Clears the pre-delay lines and every filter and loop, restarts the modulation's random
+        sequence from its seed; the wet level jumps to its target. */
     void reset() noexcept override;
 
     void processStereo (float* left, float* right, int numSamples) noexcept override;

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+// The framework's VST3 hosting keeps the plug-in's interfaces to itself; the tests that must put
+// parameter changes into one process call themselves talk to the plug-in's audio processor.
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
+
 #if JUCE_LINUX
 #include "X11WindowImage.h"
 #endif
@@ -12,7 +18,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
+#include <vector>
 
 #if JUCE_LINUX
 namespace juce
@@ -58,6 +67,301 @@ float representableValue (int i)
     if (switches.count (i) != 0)
         return static_cast<float> (n % 2);
     return static_cast<float> (n) / 8.0f;
+}
+
+namespace vst = Steinberg::Vst;
+
+constexpr int ampGainIndex = 11;
+constexpr float editedGain = 0.42f;
+constexpr int editedProgram = 5;
+
+// The SDK's interfaces have no virtual destructors; these objects live on the test's stack.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wnon-virtual-dtor")
+
+/** One parameter's points within a block, as a host builds them. */
+class ValueQueue final : public vst::IParamValueQueue
+{
+public:
+    explicit ValueQueue (vst::ParamID parameter)
+        : id (parameter)
+    {
+    }
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    vst::ParamID PLUGIN_API getParameterId() override { return id; }
+    Steinberg::int32 PLUGIN_API getPointCount() override { return static_cast<Steinberg::int32> (points.size()); }
+
+    Steinberg::tresult PLUGIN_API getPoint (Steinberg::int32 index, Steinberg::int32& offset, vst::ParamValue& value) override
+    {
+        if (index < 0 || index >= getPointCount())
+            return Steinberg::kResultFalse;
+        offset = points[static_cast<size_t> (index)].first;
+        value = points[static_cast<size_t> (index)].second;
+        return Steinberg::kResultTrue;
+    }
+
+    Steinberg::tresult PLUGIN_API addPoint (Steinberg::int32 offset, vst::ParamValue value, Steinberg::int32& index) override
+    {
+        index = getPointCount();
+        points.emplace_back (offset, value);
+        return Steinberg::kResultTrue;
+    }
+
+    const vst::ParamID id;
+    std::vector<std::pair<Steinberg::int32, vst::ParamValue>> points;
+};
+
+/** The parameter changes of one process call, in the order the queues were added: what the host
+    sends in, or what the plug-in reports back. */
+class BlockChanges final : public vst::IParameterChanges
+{
+public:
+    BlockChanges() = default;
+    BlockChanges (std::initializer_list<std::pair<vst::ParamID, double>> changes)
+    {
+        for (const auto& [id, value] : changes)
+            add (id, value);
+    }
+
+    void add (vst::ParamID id, double value)
+    {
+        Steinberg::int32 index = 0;
+        addParameterData (id, index)->addPoint (0, value, index);
+    }
+
+    /** The last point the block holds for `id`. */
+    std::optional<double> last (vst::ParamID id) const
+    {
+        for (const auto& queue : queues)
+            if (queue->id == id && !queue->points.empty())
+                return queue->points.back().second;
+        return std::nullopt;
+    }
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** obj) override
+    {
+        *obj = nullptr;
+        return Steinberg::kNoInterface;
+    }
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+    Steinberg::int32 PLUGIN_API getParameterCount() override { return static_cast<Steinberg::int32> (queues.size()); }
+
+    vst::IParamValueQueue* PLUGIN_API getParameterData (Steinberg::int32 index) override
+    {
+        return index >= 0 && index < getParameterCount() ? queues[static_cast<size_t> (index)].get() : nullptr;
+    }
+
+    vst::IParamValueQueue* PLUGIN_API addParameterData (const vst::ParamID& id, Steinberg::int32& index) override
+    {
+        for (size_t i = 0; i < queues.size(); ++i)
+            if (queues[i]->id == id)
+            {
+                index = static_cast<Steinberg::int32> (i);
+                return queues[i].get();
+            }
+        index = getParameterCount();
+        queues.push_back (std::make_unique<ValueQueue> (id));
+        return queues.back().get();
+    }
+
+private:
+    std::vector<std::unique_ptr<ValueQueue>> queues;
+};
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+/** The hosted plug-in's own audio processor, called directly: the test decides what one process
+    call carries. The plug-in must have been prepared through the hosting. */
+class DirectProcessor
+{
+public:
+    explicit DirectProcessor (juce::AudioPluginInstance& plugin)
+    {
+        struct Visitor final : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+            vst::IComponent* component = nullptr;
+        } visitor;
+        plugin.getExtensions (visitor);
+        if (visitor.component != nullptr)
+            visitor.component->queryInterface (vst::IAudioProcessor::iid, reinterpret_cast<void**> (&processor));
+    }
+
+    ~DirectProcessor()
+    {
+        if (processor != nullptr)
+            processor->release();
+    }
+
+    DirectProcessor (const DirectProcessor&) = delete;
+    DirectProcessor& operator= (const DirectProcessor&) = delete;
+
+    bool isValid() const noexcept { return processor != nullptr; }
+
+    /** Processes `input` on both channels with `changes`; returns the left output and collects
+        what the plug-in reports in `reported`. */
+    std::vector<float> process (const std::vector<float>& input, BlockChanges& changes, BlockChanges& reported)
+    {
+        std::vector<float> left (input), right (input);
+        float* outs[] = { left.data(), right.data() };
+        std::vector<float> inL (input), inR (input);
+        float* ins[] = { inL.data(), inR.data() };
+        vst::AudioBusBuffers inBus, outBus;
+        inBus.numChannels = 2;
+        inBus.channelBuffers32 = ins;
+        outBus.numChannels = 2;
+        outBus.channelBuffers32 = outs;
+
+        vst::ProcessData data;
+        data.processMode = vst::kRealtime;
+        data.symbolicSampleSize = vst::kSample32;
+        data.numSamples = static_cast<Steinberg::int32> (input.size());
+        data.numInputs = 1;
+        data.numOutputs = 1;
+        data.inputs = &inBus;
+        data.outputs = &outBus;
+        data.inputParameterChanges = &changes;
+        data.outputParameterChanges = &reported;
+        EXPECT_EQ (processor->process (data), Steinberg::kResultTrue);
+        return left;
+    }
+
+private:
+    vst::IAudioProcessor* processor = nullptr;
+};
+
+/** The VST3 identifier of the wrapper's program-change parameter. */
+vst::ParamID programParameterId (juce::AudioPluginInstance& plugin)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (100) == "Program")
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+                return static_cast<vst::ParamID> (hosted->getParameterID().getIntValue());
+    ADD_FAILURE() << "no program parameter";
+    return 0;
+}
+
+/** The program-change parameter's normalised value for program `p` of the 24. */
+double programValue (int p) { return static_cast<double> (p) / 23.0; }
+
+/** The current program and its value of "ampGain", as the plug-in's own part of the host state
+    says: what a host saves, and what the plug-in plays. */
+struct ProgramReading
+{
+    int program = -1;
+    float ampGain = -1.0f;
+};
+
+ProgramReading readCurrentProgram (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    const auto host = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+    const auto* component = host != nullptr ? host->getChildByName ("IComponent") : nullptr;
+    if (component == nullptr)
+        return {};
+    juce::MemoryBlock blob;
+    blob.fromBase64Encoding (component->getAllSubText());
+    const auto document = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+    const auto* properties = document != nullptr ? document->getChildByName ("Properties") : nullptr;
+    if (properties == nullptr)
+        return {};
+    ProgramReading reading;
+    reading.program = properties->getIntAttribute ("activePreset", -1);
+    for (const auto* preset : properties->getChildWithTagNameIterator ("Preset"))
+        if (preset->getIntAttribute ("preset") == reading.program)
+            for (const auto* channel : preset->getChildWithTagNameIterator ("Channel"))
+                if (channel->getIntAttribute ("channel") == preset->getIntAttribute ("activeChannel"))
+                    for (const auto* value : channel->getChildWithTagNameIterator ("Value"))
+                        if (value->getStringAttribute ("property") == "ampGain")
+                            reading.ampGain = value->getAllSubText().getFloatValue();
+    return reading;
+}
+
+constexpr int hostBlock = 512;
+
+/** `blocks` blocks of a 0.2 sine at 220 Hz from sample `start` (44.1 kHz). */
+std::vector<float> sine (int start, int length)
+{
+    std::vector<float> x (static_cast<size_t> (length));
+    for (int i = 0; i < length; ++i)
+        x[static_cast<size_t> (i)] = 0.2f * std::sin (2.0f * juce::MathConstants<float>::pi * 220.0f * static_cast<float> (start + i) / 44100.0f);
+    return x;
+}
+
+/** Processes `blocks` host blocks through the hosting (silence, or the sine) and returns the left
+    output. */
+std::vector<float> processBlocks (juce::AudioPluginInstance& plugin, int blocks, bool signal)
+{
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer (2, hostBlock);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < blocks; ++b)
+    {
+        const auto x = signal ? sine (b * hostBlock, hostBlock) : std::vector<float> (hostBlock, 0.0f);
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, x.data(), hostBlock);
+        plugin.processBlock (buffer, midi);
+        out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + hostBlock);
+    }
+    return out;
+}
+
+/** RMS of a − b relative to the RMS of b, in dB. */
+double differenceDb (const std::vector<float>& a, const std::vector<float>& b)
+{
+    double diff = 0.0, ref = 0.0;
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+    {
+        diff += (static_cast<double> (a[i]) - b[i]) * (static_cast<double> (a[i]) - b[i]);
+        ref += static_cast<double> (b[i]) * b[i];
+    }
+    return 10.0 * std::log10 ((diff + 1.0e-30) / (ref + 1.0e-30));
+}
+
+/** What an instance given `state` before playback plays: `silentBlocks` of silence, then 40
+    blocks of the sine (the last 20 returned). */
+std::vector<float> referenceSound (const juce::MemoryBlock& state, int silentBlocks)
+{
+    auto plugin = loadPlugin();
+    plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    plugin->prepareToPlay (44100.0, hostBlock);
+    processBlocks (*plugin, silentBlocks, false);
+    const auto out = processBlocks (*plugin, 40, true);
+    return { out.begin() + 20 * hostBlock, out.end() };
+}
+
+/** The state a host saves after the user picked `program` from its program list and set "ampGain"
+    to `editedGain` a few blocks later, and the values the host recorded for the 45 parameters. */
+struct SavedProject
+{
+    juce::MemoryBlock state;
+    std::vector<float> recorded;
+};
+
+SavedProject saveEditedProgram (int program = editedProgram)
+{
+    auto plugin = loadPlugin();
+    plugin->prepareToPlay (44100.0, hostBlock);
+    if (program != 0)
+        plugin->setCurrentProgram (program);
+    processBlocks (*plugin, 2, false);
+    plugin->getParameters()[ampGainIndex]->setValueNotifyingHost (editedGain);
+    processBlocks (*plugin, 2, false);
+    SavedProject saved;
+    plugin->getStateInformation (saved.state);
+    for (int i = 0; i < 45; ++i)
+        saved.recorded.push_back (plugin->getParameters()[i]->getValue());
+    return saved;
 }
 
 #if JUCE_LINUX
@@ -331,6 +635,160 @@ TEST (Vst3Host, HostileStatesChangeNothing)
         plugin->setStateInformation (hostile.getData(), static_cast<int> (hostile.getSize()));
         for (int i = 0; i < 45; ++i)
             EXPECT_EQ (plugin->getParameters()[i]->getValue(), i == 11 ? 0.42f : plugin->getParameters()[i]->getDefaultValue()) << shape.what << " " << identifiers[i];
+    }
+}
+
+// Reopening a project whose current program is not the first: in every order in which a host may
+// restore the component state, apply its program-list parameter (which it records apart from the
+// state) and re-send the parameter values it recorded, the program comes back with its edit, and
+// the instance sounds like one given the state before playback. Ardour 7 applies the program
+// parameter first, then restores the state.
+TEST (Vst3Host, ReopeningBringsAnEditedProgramBackInEveryHostOrder)
+{
+    enum class Step
+    {
+        programParameter,
+        state,
+        recordedValues,
+        audio
+    };
+    struct Order
+    {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Order orders[] = {
+        { "state, then the program parameter", { Step::state, Step::programParameter, Step::audio } },
+        { "program parameter, then state", { Step::programParameter, Step::state, Step::audio } },
+        { "program parameter, recorded values, state", { Step::programParameter, Step::recordedValues, Step::state, Step::audio } },
+        { "state and audio, then the current program re-sent", { Step::state, Step::audio, Step::programParameter, Step::audio } },
+        { "audio, program parameter, state, recorded values", { Step::audio, Step::programParameter, Step::state, Step::recordedValues, Step::audio } },
+    };
+
+    const auto saved = saveEditedProgram();
+    for (const auto& order : orders)
+    {
+        SCOPED_TRACE (order.what);
+        auto plugin = loadPlugin();
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (44100.0, hostBlock);
+        int silentBlocks = 0;
+        for (const auto step : order.steps)
+            switch (step)
+            {
+                case Step::programParameter:
+                    plugin->setCurrentProgram (editedProgram);
+                    break;
+                case Step::state:
+                    plugin->setStateInformation (saved.state.getData(), static_cast<int> (saved.state.getSize()));
+                    break;
+                case Step::recordedValues:
+                    for (int i = 0; i < 45; ++i)
+                        plugin->getParameters()[i]->setValueNotifyingHost (saved.recorded[static_cast<size_t> (i)]);
+                    break;
+                case Step::audio:
+                    processBlocks (*plugin, 4, false);
+                    silentBlocks += 4;
+                    break;
+            }
+
+        const auto reading = readCurrentProgram (*plugin);
+        EXPECT_EQ (reading.program, editedProgram);
+        EXPECT_NEAR (reading.ampGain, editedGain, 1.0e-5f);
+        const auto heard = processBlocks (*plugin, 40, true);
+        EXPECT_LT (differenceDb ({ heard.begin() + 20 * hostBlock, heard.end() }, referenceSound (saved.state, silentBlocks)), -100.0);
+    }
+}
+
+// A program picked from the host's list and a parameter set right after it arrive together in the
+// next process call: the parameter is applied on top of the program, and the plug-in's report of
+// the program change to the host does not take it back.
+TEST (Vst3Host, AParameterSetRightAfterAProgramChangeIsKept)
+{
+    const auto saved = saveEditedProgram();
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (44100.0, hostBlock);
+    processBlocks (*plugin, 2, false);
+    plugin->setCurrentProgram (editedProgram);
+    plugin->getParameters()[ampGainIndex]->setValueNotifyingHost (editedGain);
+    processBlocks (*plugin, 4, false);
+
+    const auto reading = readCurrentProgram (*plugin);
+    EXPECT_EQ (reading.program, editedProgram);
+    EXPECT_NEAR (reading.ampGain, editedGain, 1.0e-5f);
+    const auto heard = processBlocks (*plugin, 40, true);
+    EXPECT_LT (differenceDb ({ heard.begin() + 20 * hostBlock, heard.end() }, referenceSound (saved.state, 6)), -100.0);
+}
+
+// One process call carrying the program-change parameter and "ampGain", in either order of its
+// queues, with the program change also given to the edit controller before the block (as a host
+// tells both halves) or not at all (the framework's wrapper switches programs only through the
+// edit controller, so the program stays). Either way "ampGain" ends at the host's value in the
+// current program, sounds so, and the plug-in reports nothing that contradicts it.
+TEST (Vst3Host, ProgramAndParameterChangesInOneProcessCall)
+{
+    struct Case
+    {
+        const char* what;
+        bool toController;
+        bool programQueueFirst;
+    };
+    const Case cases[] = {
+        { "controller told, program queue first", true, true },
+        { "controller told, ampGain queue first", true, false },
+        { "process call only, program queue first", false, true },
+        { "process call only, ampGain queue first", false, false },
+    };
+    const auto savedEdited = saveEditedProgram(), savedFirst = saveEditedProgram (0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto plugin = loadPlugin();
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (44100.0, hostBlock);
+        DirectProcessor direct (*plugin);
+        ASSERT_TRUE (direct.isValid());
+        const auto program = programParameterId (*plugin);
+        const std::vector<float> silence (hostBlock, 0.0f);
+        for (int b = 0; b < 2; ++b)
+        {
+            BlockChanges none, reported;
+            direct.process (silence, none, reported);
+        }
+
+        if (c.toController)
+            plugin->setCurrentProgram (editedProgram);
+        BlockChanges changes = c.programQueueFirst ? BlockChanges{ { program, programValue (editedProgram) }, { ampGainIndex, editedGain } }
+                                                   : BlockChanges{ { ampGainIndex, editedGain }, { program, programValue (editedProgram) } };
+        BlockChanges reported;
+        direct.process (silence, changes, reported);
+        const auto report = reported.last (ampGainIndex);
+        EXPECT_TRUE (!report || static_cast<float> (*report) == editedGain) << "reported ampGain " << *report;
+
+        const auto reading = readCurrentProgram (*plugin);
+        if (c.toController)
+        {
+            EXPECT_EQ (reading.program, editedProgram);
+        }
+        EXPECT_NEAR (reading.ampGain, editedGain, 1.0e-5f);
+
+        // The sound after the gain's glide (2048 samples) is over.
+        for (int b = 0; b < 4; ++b)
+        {
+            BlockChanges none, later;
+            direct.process (silence, none, later);
+        }
+        std::vector<float> heard;
+        for (int b = 0; b < 40; ++b)
+        {
+            BlockChanges none, later;
+            const auto out = direct.process (sine (b * hostBlock, hostBlock), none, later);
+            if (b >= 20)
+                heard.insert (heard.end(), out.begin(), out.end());
+        }
+        const auto& reference = reading.program == editedProgram ? savedEdited.state : savedFirst.state;
+        EXPECT_LT (differenceDb (heard, referenceSound (reference, 7)), -100.0);
     }
 }
 

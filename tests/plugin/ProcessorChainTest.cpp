@@ -2,12 +2,14 @@
 // through the whole chain, and the gate, tremolo and limiter responding to their parameters.
 #include <ProcessorHarness.h>
 #include <TestSignals.h>
+#include <WavBytes.h>
 
 #include <effects/Spring.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace sarvane;
 using namespace sarvane::testing;
@@ -309,4 +311,68 @@ TEST (EffectsInChain, TheSpringReverbFollowsFxOnAndFxReverb)
     h.processInBlocks (dry, block);
     for (size_t n = 0; n < input.size(); ++n)
         ASSERT_EQ (dry[0][n], input[n]) << n;
+}
+
+// An export as a host runs it: whatever the instance played before, a host that readies it for the
+// export (prepares it again, stops and restarts processing, or switches to offline processing, as
+// Ardour 7 does in the export's first block) gets the same audio from the same input, bit for bit:
+// every module starts over, the spring's modulation and both convolvers included. Without any of
+// them the second export differs, which shows that the modules carry state from one to the next.
+TEST (ChainReset, TwoExportsOfOneInputAreEqualWhenTheHostResetsBeforeEach)
+{
+    using Processor = TubenwerkSarvaneAudioProcessor;
+    struct Case
+    {
+        const char* what;
+        std::function<void (Processor&)> beforeExport, afterExport;
+        bool equal;
+    };
+    const Case cases[] = {
+        { "prepared again", [] (Processor& p)
+          { p.releaseResources(); p.prepareToPlay (48000.0, 512); },
+          [] (Processor&) {}, true },
+        { "processing stopped and started (reset)", [] (Processor& p)
+          { p.reset(); },
+          [] (Processor&) {}, true },
+        { "switched to offline processing", [] (Processor& p)
+          { p.setNonRealtime (true); },
+          [] (Processor& p)
+          { p.setNonRealtime (false); },
+          true },
+        { "nothing", [] (Processor&) {}, [] (Processor&) {}, false },
+    };
+
+    const TempFile stereoIR (wavBytes (WavHeader().channels (2).rate (48000), pcm16 ({ 30000, 20000, -4000, 8000, 1000, -500, 300, -200 })));
+    const auto riff = pluck (48000, 48000.0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ProcessorHarness h (1, 2);
+        h.processor->programs().setCurrentIrPath (stereoIR.path());
+        h.set (param::fxReverb, 0.8f);
+        h.set (param::fxDepth, 0.6f);
+        h.set (param::gateOn, 1.0f);
+        h.set (param::gateThr, 0.1f);
+        h.set (param::ampChannel, 1.0f);
+        h.set (param::hiq, 1.0f);
+        h.set (param::limiterOn, 1.0f);
+        h.prepare (48000.0, 512);
+        ASSERT_EQ (h.processor->userImpulseResponseStatus(), UserImpulseResponse::Status::loaded);
+
+        const auto exportOnce = [&] (int idleSamples)
+        {
+            // The host plays on between exports: other input than the export's.
+            std::vector<std::vector<float>> idle{ noise (idleSamples, 0.3f, static_cast<std::uint32_t> (idleSamples)) };
+            idle.emplace_back (static_cast<size_t> (idleSamples), 0.0f);
+            h.processInBlocks (idle, 512);
+            c.beforeExport (*h.processor);
+            std::vector<std::vector<float>> audio{ riff, std::vector<float> (riff.size(), 0.0f) };
+            h.processInBlocks (audio, 512);
+            c.afterExport (*h.processor);
+            return audio;
+        };
+        const auto first = exportOnce (3000);
+        const auto second = exportOnce (17011);
+        EXPECT_EQ (first == second, c.equal);
+    }
 }

@@ -97,6 +97,35 @@ TEST (RealTimeSafety, ProcessBlockAllocatesNothingThroughSwitchesAndChanges)
     EXPECT_EQ (h.processor->userImpulseResponseStatus(), UserImpulseResponse::Status::loaded);
 }
 
+// A host's reset, or its switch to offline processing, is carried out by the audio thread at the
+// start of its next block: without allocating, whatever the chain was doing.
+TEST (RealTimeSafety, AResetTakenByTheAudioThreadAllocatesNothing)
+{
+    const TempFile stereoIR (wavBytes (WavHeader().channels (2).rate (48000), pcm16 ({ 30000, 20000, -4000, 8000, 1000, -500 })));
+    ProcessorHarness h (2, 2);
+    h.processor->programs().setCurrentIrPath (stereoIR.path());
+    h.set (param::gateOn, 1.0f);
+    h.set (param::fxDepth, 0.7f);
+    h.set (param::limiterOn, 1.0f);
+    h.set (param::hiq, 1.0f);
+    h.prepare (48000.0, 256);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    std::uint64_t audioAllocations = 0;
+    for (int b = 0; b < 40; ++b)
+    {
+        if (b % 10 == 5)
+            h.processor->reset();
+        h.processor->setNonRealtime (b >= 20 && b < 30);
+        fill (buffer, b * 256);
+        const auto before = allocationsOnThisThread();
+        h.processor->processBlock (buffer, midi);
+        audioAllocations += allocationsOnThisThread() - before;
+    }
+    EXPECT_EQ (audioAllocations, 0u);
+}
+
 TEST (RealTimeSafety, NonFiniteOrHugeInputDoesNotPoisonTheChain)
 {
     // A NaN, an infinity or a finite sample so large that the input gains carry it past the float

@@ -210,6 +210,29 @@ TEST (Spring, MatchesThePerSampleDesignExactly)
         }
 }
 
+// After a reset the reverb plays an input exactly as one that has played nothing since its reset,
+// whatever it played before: the modulation's random sequence starts over with the delay lines and
+// filters.
+TEST (Spring, AfterAResetPlaysAsIfItHadPlayedNothing)
+{
+    for (bool stereo : { false, true })
+    {
+        SCOPED_TRACE (stereo ? "stereo" : "mono");
+        const auto used = preparedSpring (48000.0f, 1.0f, 0.6f), fresh = preparedSpring (48000.0f, 1.0f, 0.6f);
+        auto before = noise (30000, 0.4f, 3), scratch = noise (30000, 0.2f, 4);
+        runBlocks (*used, before.data(), stereo ? scratch.data() : nullptr, 30000, { 512 });
+        used->reset();
+        fresh->reset();
+        auto l = pluck (20000, 48000.0), r = noise (20000, 0.1f, 6);
+        auto freshL = l, freshR = r;
+        runBlocks (*used, l.data(), stereo ? r.data() : nullptr, 20000, { 512 });
+        runBlocks (*fresh, freshL.data(), stereo ? freshR.data() : nullptr, 20000, { 512 });
+        EXPECT_EQ (l, freshL);
+        EXPECT_EQ (r, freshR);
+        EXPECT_EQ (used->random.state, fresh->random.state);
+    }
+}
+
 // Mono uses the left pre-delay line and the channel-one states only.
 TEST (Spring, MonoLeavesTheSecondChannelAlone)
 {
