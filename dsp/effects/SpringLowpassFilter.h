@@ -1,6 +1,6 @@
 #pragma once
 
-#include "elements/TenthOrderLowpass.h"
+#include "elements/spring/TenthOrderLowpass.h"
 
 namespace sarvane
 {

@@ -2,11 +2,11 @@
 #include "ChebyshevResponse.h"
 #include "MeasureResponse.h"
 #include "TestSignals.h"
-#include "elements/ChirpDownSampleFilter.h"
-#include "elements/ChirpEq.h"
-#include "elements/ChirpHP.h"
-#include "elements/ChirpLowDS.h"
-#include "elements/LcgRandom.h"
+#include "elements/spring/ChirpDownSampleFilter.h"
+#include "elements/spring/ChirpEq.h"
+#include "elements/spring/ChirpHP.h"
+#include "elements/spring/ChirpLowDS.h"
+#include "elements/spring/LcgRandom.h"
 
 #include <gtest/gtest.h>
 

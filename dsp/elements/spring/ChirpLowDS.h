@@ -2,9 +2,9 @@
 
 #include "ChirpDownSampleFilter.h"
 #include "ChirpHP.h"
-#include "CommonBase.h"
-#include "DoublePair.h"
 #include "LcgRandom.h"
+#include "elements/CommonBase.h"
+#include "elements/DoublePair.h"
 
 #include <array>
 
