@@ -28,7 +28,6 @@ struct ChainBase
     }
 
     V frontBegin (V x) noexcept { return toneStack.process (gainStage.process (x)); }
-    V frontFinish (V h) noexcept { return h; }
     V middleBegin (V h) noexcept { return integrator.shapeInput (h); }
     V middleFinish (V u) noexcept { return coupling.highPass (integrator.integrate (u)); }
 
@@ -94,22 +93,7 @@ void BKVGAmpBase::resetStages() noexcept
 
 ControlRoute BKVGAmpBase::route (AmpControl control) noexcept
 {
-    switch (control)
-    {
-        case AmpControl::gain:
-            return { &gainStage.gain, &gainStage };
-        case AmpControl::low:
-            return { &toneStack.low, &toneStack };
-        case AmpControl::mid:
-            return { &toneStack.mid, &toneStack };
-        case AmpControl::high:
-            return { &toneStack.high, &toneStack };
-        case AmpControl::presence:
-            return { &presenceStage.presence, &presenceStage };
-        case AmpControl::master:
-            return { .volume = &master };
-    }
-    return {};
+    return routeControl (control, gainStage, toneStack, { &presenceStage.presence, &presenceStage }, { .volume = &master });
 }
 
 //==============================================================================

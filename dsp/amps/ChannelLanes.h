@@ -195,14 +195,23 @@ struct VolumeLanes
 /** A chain is split in three segments, front → middle → back, and each segment in two halves
     around its longest dependency chain (a tanh, the clipper's exp–divide–exp loop, a high-order
     recursion): Chain::frontBegin takes the segment's input and frontFinish what frontBegin gave,
-    and likewise middleBegin / middleFinish and backBegin / backFinish. A segment without such a
-    split does its work in begin and passes it through finish. These run a segment whole; they
-    serve only a block's first and last samples and stay out of line, so that the compiler's
-    inlining budget for the block function goes to the pipelined loop. */
+    and likewise middleBegin / middleFinish and backBegin / backFinish. A front without such a
+    loop does all its work in frontBegin and has no frontFinish. */
+template <typename Chain, typename V>
+inline V finishFront (Chain& c, V h) noexcept
+{
+    if constexpr (requires { c.frontFinish (h); })
+        return c.frontFinish (h);
+    else
+        return h;
+}
+
+/** The segments whole. They serve only a block's first and last samples and stay out of line,
+    so that the compiler's inlining budget for the block function goes to the pipelined loop. */
 template <typename Chain, typename V>
 [[gnu::noinline]] V front (Chain& c, V x) noexcept
 {
-    return c.frontFinish (c.frontBegin (x));
+    return finishFront (c, c.frontBegin (x));
 }
 
 template <typename Chain, typename V>
@@ -230,7 +239,7 @@ inline V iterate (Chain& c, V x, V& fromFront, V& fromMiddle) noexcept
     const V frontHalf = c.frontBegin (x);
     const V out = c.backFinish (backHalf);
     fromMiddle = c.middleFinish (middleHalf);
-    fromFront = c.frontFinish (frontHalf);
+    fromFront = finishFront (c, frontHalf);
     return out;
 }
 

@@ -31,7 +31,6 @@ struct CleanChain
     }
 
     V frontBegin (V x) noexcept { return tone.process (gain.process (input.process (x))); }
-    V frontFinish (V h) noexcept { return h; }
     V middleBegin (V h) noexcept { return integrator.shapeInput (h); }
     V middleFinish (V u) noexcept { return coupling.highPass (integrator.integrate (u)); }
     V backBegin (V h) noexcept { return clipper.begin ((h - 0.7 * clipper.biasState()) * 5.0); }
@@ -85,22 +84,7 @@ struct LeadChain
 //==============================================================================
 ControlRoute JCAmpBase::route (AmpControl control) noexcept
 {
-    switch (control)
-    {
-        case AmpControl::gain:
-            return { &gainStage.gain, &gainStage };
-        case AmpControl::low:
-            return { &toneStage.low, &toneStage };
-        case AmpControl::mid:
-            return { &toneStage.mid, &toneStage };
-        case AmpControl::high:
-            return { &toneStage.high, &toneStage };
-        case AmpControl::presence:
-            return { &toneStage.presence, &toneStage };
-        case AmpControl::master:
-            return { &toneStage.master, &toneStage };
-    }
-    return {};
+    return routeControl (control, gainStage, toneStage, { &toneStage.presence, &toneStage }, { &toneStage.master, &toneStage });
 }
 
 void JCAmpBase::prepareStages (float rate) noexcept

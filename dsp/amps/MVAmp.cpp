@@ -27,7 +27,6 @@ struct CleanChain
     }
 
     V frontBegin (V x) noexcept { return gainTone.process (inputHighPass.highPass (x)); }
-    V frontFinish (V h) noexcept { return h; }
     V middleBegin (V h) noexcept { return integrator.shapeInput (h); }
     V middleFinish (V u) noexcept { return masterPresence.process (coupling.highPass (integrator.integrate (u)) * 4.0); }
     V backBegin (V h) noexcept { return clipper.begin ((h - 0.3 * clipper.biasState()) * 5.0); }
@@ -104,22 +103,7 @@ void MVAmpClean::reset() noexcept
 
 ControlRoute MVAmpClean::route (AmpControl control) noexcept
 {
-    switch (control)
-    {
-        case AmpControl::gain:
-            return { &gainTone.gain, &gainTone };
-        case AmpControl::low:
-            return { &gainTone.low, &gainTone };
-        case AmpControl::mid:
-            return { &gainTone.mid, &gainTone };
-        case AmpControl::high:
-            return { &gainTone.high, &gainTone };
-        case AmpControl::presence:
-            return { &masterPresence.presence, &masterPresence };
-        case AmpControl::master:
-            return { &masterPresence.master, &masterPresence };
-    }
-    return {};
+    return routeControl (control, gainTone, gainTone, { &masterPresence.presence, &masterPresence }, { &masterPresence.master, &masterPresence });
 }
 
 void MVAmpClean::processBlock (float* left, float* right, int numSamples) noexcept
@@ -155,22 +139,7 @@ void MVAmpLead::reset() noexcept
 
 ControlRoute MVAmpLead::route (AmpControl control) noexcept
 {
-    switch (control)
-    {
-        case AmpControl::gain:
-            return { &gainStage.gain, &gainStage };
-        case AmpControl::low:
-            return { &toneStack.low, &toneStack };
-        case AmpControl::mid:
-            return { &toneStack.mid, &toneStack };
-        case AmpControl::high:
-            return { &toneStack.high, &toneStack };
-        case AmpControl::presence:
-            return { &masterPresence.presence, &masterPresence };
-        case AmpControl::master:
-            return { &masterPresence.master, &masterPresence };
-    }
-    return {};
+    return routeControl (control, gainStage, toneStack, { &masterPresence.presence, &masterPresence }, { &masterPresence.master, &masterPresence });
 }
 
 void MVAmpLead::processBlock (float* left, float* right, int numSamples) noexcept
