@@ -10,5 +10,7 @@
 #include "SaturatingIntegrator.h"
 #include "SmoothVolume.h"
 #include "spring/ChirpHP.h"
+#include "spring/ChirpLowDSState.h"
 #include "spring/LcgRandom.h"
+#include "spring/SteppedElement.h"
 #include "spring/TenthOrderLowpass.h"

@@ -54,7 +54,6 @@ void ChirpLowDS::setChirpFrequency (float frequencyHz) noexcept
 {
     if (!(frequencyHz > 0.0f) || !std::isfinite (frequencyHz))
         return;
-    chirpFrequency = frequencyHz;
     halfPeriod = sampleRate * 0.5f / frequencyHz;
     setDelayTime (delayTime);
 }

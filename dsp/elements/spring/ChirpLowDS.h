@@ -64,8 +64,8 @@ public:
     /** Loop time in seconds; recomputes the delay length and taps and clears the delay line. */
     void setDelayTime (float seconds) noexcept;
 
-    /** Stores f, sets halfPeriod = fs/(2f) and recomputes the taps (setDelayTime). A frequency that
-        is not a positive number is ignored. */
+    /** Sets halfPeriod = fs/(2f) and recomputes the taps (setDelayTime). A frequency that is not a
+        positive number is ignored. */
     void setChirpFrequency (float frequencyHz) noexcept;
 
     /** The integer part of `sections`, limited to 0 … 55, then setDelayTime. */
@@ -111,8 +111,7 @@ public:
     const ChirpLowDSState& state() const noexcept { return loop; }
 
 private:
-    float chirpFrequency = 5500.0f;
-    float halfPeriod = 5.0f; ///< sampleRate / (2·chirpFrequency)
+    float halfPeriod = 5.0f; ///< sampleRate / (2·chirp frequency)
     float delayTime = 0.056f;
     float tapSpacing = 0.5f;
     ChirpLowDSState loop;
