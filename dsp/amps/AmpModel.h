@@ -60,6 +60,29 @@ protected:
     AmpModel (const AmpModel&) = default;
     AmpModel& operator= (const AmpModel&) = default;
 
+    /** The routing every channel follows: gain into `gainStage`, low, mid and high into
+        `toneStack` (the two may be one stage), presence and master where given. */
+    template <typename GainStage, typename ToneStack>
+    static ControlRoute routeControl (AmpControl control, GainStage& gainStage, ToneStack& toneStack, ControlRoute presence, ControlRoute master) noexcept
+    {
+        switch (control)
+        {
+            case AmpControl::gain:
+                return { &gainStage.gain, &gainStage };
+            case AmpControl::low:
+                return { &toneStack.low, &toneStack };
+            case AmpControl::mid:
+                return { &toneStack.mid, &toneStack };
+            case AmpControl::high:
+                return { &toneStack.high, &toneStack };
+            case AmpControl::presence:
+                return presence;
+            case AmpControl::master:
+                return master;
+        }
+        return {};
+    }
+
     /** A linear stage that no control reaches but updateAll recomputes; none by default. */
     virtual SZBase* fixedStage() noexcept { return nullptr; }
 

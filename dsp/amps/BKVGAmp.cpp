@@ -10,98 +10,57 @@ namespace
 
 using namespace chain;
 
-/** input → gain network → tone stack | integrator → 20 Hz high-pass | e = (h − 0.2·b)·6 →
-    presence shelf → × 0.175 → clipper → 20 Hz high-pass → × (−1.6) → master. */
+/** What both channels' chains share: the stages, and the front and the middle:
+    input → gain network → tone stack | integrator → 20 Hz high-pass | (the back of each channel). */
 template <typename V>
-struct CleanChain
+struct ChainBase
 {
-    explicit CleanChain (BKVGAmpClean& m) noexcept
+    explicit ChainBase (BKVGAmpBase& m) noexcept
         : gainStage (m.gainStage)
         , toneStack (m.toneStack)
         , integrator (m.integrator)
         , coupling (m.coupling)
-        , presence (m.presenceStage)
         , clipper (m.clipper)
         , output (m.output)
+        , presence (m.presenceStage)
         , master (m.master)
     {
     }
 
-    /** One pipelined step: the back on `fromMiddle`, the middle on `fromFront` (its output is the
-        new `fromMiddle`), the front on `x` (the new `fromFront`).
-        Interleaved in program order so that the independent work sits between the two halves of
-        the clipper's loop. */
-    V iterate (V x, V& fromFront, V& fromMiddle) noexcept
-    {
-        const V clipX = clipper.begin (drive (fromMiddle));                           // back, first half
-        const V shaped = integrator.shapeInput (fromFront);                           // middle up to its loop
-        const V linear = toneStack.process (gainStage.process (x));                   // front
-        const V out = master.apply (output.highPass (clipper.finish (clipX)) * -1.6); // back, second half
-        fromMiddle = coupling.highPass (integrator.integrate (shaped));               // middle
-        fromFront = linear;
-        return out;
-    }
-
-    /** The clipper input: the presence shelf sits inside the clipper's drive. */
-    V drive (V h) noexcept { return presence.process ((h - 0.2 * clipper.biasState()) * 6.0) * 0.175; }
-
-    V front (V x) noexcept { return toneStack.process (gainStage.process (x)); }
-    V middle (V x) noexcept { return coupling.highPass (integrator.process (x)); }
-    V back (V x) noexcept { return master.apply (output.highPass (clipper.process (drive (x))) * -1.6); }
+    V frontBegin (V x) noexcept { return toneStack.process (gainStage.process (x)); }
+    V middleBegin (V h) noexcept { return integrator.shapeInput (h); }
+    V middleFinish (V u) noexcept { return coupling.highPass (integrator.integrate (u)); }
 
     StageLanes<V, BKVGGain> gainStage;
     StageLanes<V, BKVGTS> toneStack;
     IntegratorLanes<V> integrator;
     OnePoleLanes<V> coupling;
-    StageLanes<V, BKVGPresence> presence;
     ClipperLanes<V> clipper;
     OnePoleLanes<V> output;
+    StageLanes<V, BKVGPresence> presence;
     VolumeLanes<V> master;
 };
 
-/** input → gain network → tone stack | integrator → 20 Hz high-pass | clipper (v = h − 0.2·b) →
-    20 Hz high-pass → presence shelf → × (−0.1) → master. */
+/** The clean back: e = (h − 0.2·b)·6 → presence shelf → × 0.175 → clipper → 20 Hz high-pass →
+    × (−1.6) → master; the presence shelf sits inside the clipper's drive. */
 template <typename V>
-struct LeadChain
+struct CleanChain : ChainBase<V>
 {
-    explicit LeadChain (BKVGAmpLead& m) noexcept
-        : gainStage (m.gainStage)
-        , toneStack (m.toneStack)
-        , integrator (m.integrator)
-        , coupling (m.coupling)
-        , clipper (m.clipper)
-        , output (m.output)
-        , presence (m.presenceStage)
-        , master (m.master)
-    {
-    }
+    using ChainBase<V>::ChainBase;
 
-    /** One pipelined step, as CleanChain::iterate. */
-    V iterate (V x, V& fromFront, V& fromMiddle) noexcept
-    {
-        const V clipX = clipper.begin (fromMiddle - 0.2 * clipper.biasState()); // back, first half
-        const V shaped = integrator.shapeInput (fromFront);                     // middle up to its loop
-        const V linear = toneStack.process (gainStage.process (x));             // front
-        const V out = finish (clipper.finish (clipX));                          // back, second half
-        fromMiddle = coupling.highPass (integrator.integrate (shaped));         // middle
-        fromFront = linear;
-        return out;
-    }
+    V backBegin (V h) noexcept { return this->clipper.begin (this->presence.process ((h - 0.2 * this->clipper.biasState()) * 6.0) * 0.175); }
+    V backFinish (V negX) noexcept { return this->master.apply (this->output.highPass (this->clipper.finish (negX)) * -1.6); }
+};
 
-    V finish (V y) noexcept { return master.apply (presence.process (output.highPass (y)) * -0.1); }
+/** The lead back: clipper (v = h − 0.2·b) → 20 Hz high-pass → presence shelf → × (−0.1) →
+    master. */
+template <typename V>
+struct LeadChain : ChainBase<V>
+{
+    using ChainBase<V>::ChainBase;
 
-    V front (V x) noexcept { return toneStack.process (gainStage.process (x)); }
-    V middle (V x) noexcept { return coupling.highPass (integrator.process (x)); }
-    V back (V x) noexcept { return finish (clipper.process (x - 0.2 * clipper.biasState())); }
-
-    StageLanes<V, BKVGGain> gainStage;
-    StageLanes<V, BKVGTS> toneStack;
-    IntegratorLanes<V> integrator;
-    OnePoleLanes<V> coupling;
-    ClipperLanes<V> clipper;
-    OnePoleLanes<V> output;
-    StageLanes<V, BKVGPresence> presence;
-    VolumeLanes<V> master;
+    V backBegin (V h) noexcept { return this->clipper.begin (h - 0.2 * this->clipper.biasState()); }
+    V backFinish (V negX) noexcept { return this->master.apply (this->presence.process (this->output.highPass (this->clipper.finish (negX))) * -0.1); }
 };
 
 } // namespace
@@ -134,22 +93,7 @@ void BKVGAmpBase::resetStages() noexcept
 
 ControlRoute BKVGAmpBase::route (AmpControl control) noexcept
 {
-    switch (control)
-    {
-        case AmpControl::gain:
-            return { &gainStage.gain, &gainStage };
-        case AmpControl::low:
-            return { &toneStack.low, &toneStack };
-        case AmpControl::mid:
-            return { &toneStack.mid, &toneStack };
-        case AmpControl::high:
-            return { &toneStack.high, &toneStack };
-        case AmpControl::presence:
-            return { &presenceStage.presence, &presenceStage };
-        case AmpControl::master:
-            return { .volume = &master };
-    }
-    return {};
+    return routeControl (control, gainStage, toneStack, { &presenceStage.presence, &presenceStage }, { .volume = &master });
 }
 
 //==============================================================================

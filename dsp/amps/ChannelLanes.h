@@ -192,13 +192,64 @@ struct VolumeLanes
     SmoothVolume& volume;
 };
 
+/** A chain is split in three segments, front → middle → back, and each segment in two halves
+    around its longest dependency chain (a tanh, the clipper's exp–divide–exp loop, a high-order
+    recursion): Chain::frontBegin takes the segment's input and frontFinish what frontBegin gave,
+    and likewise middleBegin / middleFinish and backBegin / backFinish. A front without such a
+    loop does all its work in frontBegin and has no frontFinish. */
+template <typename Chain, typename V>
+inline V finishFront (Chain& c, V h) noexcept
+{
+    if constexpr (requires { c.frontFinish (h); })
+        return c.frontFinish (h);
+    else
+        return h;
+}
+
+/** The segments whole. They serve only a block's first and last samples and stay out of line,
+    so that the compiler's inlining budget for the block function goes to the pipelined loop. */
+template <typename Chain, typename V>
+[[gnu::noinline]] V front (Chain& c, V x) noexcept
+{
+    return finishFront (c, c.frontBegin (x));
+}
+
+template <typename Chain, typename V>
+[[gnu::noinline]] V middle (Chain& c, V x) noexcept
+{
+    return c.middleFinish (c.middleBegin (x));
+}
+
+template <typename Chain, typename V>
+[[gnu::noinline]] V back (Chain& c, V x) noexcept
+{
+    return c.backFinish (c.backBegin (x));
+}
+
+/** One pipelined step: the back on `fromMiddle`, the middle on `fromFront` (its output is the new
+    `fromMiddle`), the front on `x` (its output is the new `fromFront`); returns the back's output.
+    The halves are interleaved in program order, every first half before every second half, so
+    that the independent work sits between the two halves of each loop and the processor's window
+    holds all three segments. */
+template <typename Chain, typename V>
+inline V iterate (Chain& c, V x, V& fromFront, V& fromMiddle) noexcept
+{
+    const V backHalf = c.backBegin (fromMiddle);
+    const V middleHalf = c.middleBegin (fromFront);
+    const V frontHalf = c.frontBegin (x);
+    const V out = c.backFinish (backHalf);
+    fromMiddle = c.middleFinish (middleHalf);
+    fromFront = finishFront (c, frontHalf);
+    return out;
+}
+
 /** Runs a chain split in three segments front → middle → back, skewed by one sample per segment:
-    each iteration (Chain::iterate) runs the back on sample i − 2, the middle on sample i − 1 and
-    the front on sample i. The three are independent within an iteration, so the processor overlaps their long dependency
-    chains (a tanh, the clipper's exp–divide–exp loop, a high-order recursion) instead of waiting
-    for one sample to leave the chain before the next enters. Every stage still sees its samples in
-    order, once, with the same arithmetic: the output is identical to running the chain sample by
-    sample, and no delay is added (the block is drained before returning). */
+    each iteration runs the back on sample i − 2, the middle on sample i − 1 and the front on
+    sample i. The three are independent within an iteration, so the processor overlaps their long
+    dependency chains instead of waiting for one sample to leave the chain before the next enters.
+    Every stage still sees its samples in order, once, with the same arithmetic: the output is
+    identical to running the chain sample by sample, and no delay is added (the block is drained
+    before returning). */
 template <typename V, typename Chain>
 inline void runPipelined (Chain& c, float* left, float* right, int numSamples) noexcept
 {
@@ -221,18 +272,18 @@ inline void runPipelined (Chain& c, float* left, float* right, int numSamples) n
     if (numSamples < 2)
     {
         for (int i = 0; i < numSamples; ++i)
-            store (i, c.back (c.middle (c.front (load (i)))));
+            store (i, back (c, middle (c, front (c, load (i)))));
         return;
     }
     // fromFront: the front's output waiting for the middle; fromMiddle: the middle's output
     // waiting for the back.
-    V fromFront = c.front (load (0));
-    V fromMiddle = c.middle (fromFront);
-    fromFront = c.front (load (1));
+    V fromFront = front (c, load (0));
+    V fromMiddle = middle (c, fromFront);
+    fromFront = front (c, load (1));
     for (int i = 2; i < numSamples; ++i)
-        store (i - 2, c.iterate (load (i), fromFront, fromMiddle));
-    store (numSamples - 2, c.back (fromMiddle));
-    store (numSamples - 1, c.back (c.middle (fromFront)));
+        store (i - 2, iterate (c, load (i), fromFront, fromMiddle));
+    store (numSamples - 2, back (c, fromMiddle));
+    store (numSamples - 1, back (c, middle (c, fromFront)));
 }
 
 /** Runs Chain on a block, in stereo when `right` is given; the chain's members write their

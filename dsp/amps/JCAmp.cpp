@@ -30,24 +30,11 @@ struct CleanChain
     {
     }
 
-    /** One pipelined step: the back on `fromMiddle`, the middle on `fromFront` (its output is the
-        new `fromMiddle`), the front on `x` (the new `fromFront`).
-        The work is interleaved in program order so that the independent parts sit between the
-        two halves of the clipper's loop and the processor's window holds all the chains. */
-    V iterate (V x, V& fromFront, V& fromMiddle) noexcept
-    {
-        const V clipX = clipper.begin ((fromMiddle - 0.7 * clipper.biasState()) * 5.0); // back, first half
-        const V shaped = integrator.shapeInput (fromFront);                             // middle up to its loop
-        const V linear = tone.process (gain.process (input.process (x)));               // front
-        const V out = output.highPass (clipper.finish (clipX)) * 0.75;                  // back, second half
-        fromMiddle = coupling.highPass (integrator.integrate (shaped));                 // middle
-        fromFront = linear;
-        return out;
-    }
-
-    V front (V x) noexcept { return tone.process (gain.process (input.process (x))); }
-    V middle (V x) noexcept { return coupling.highPass (integrator.process (x)); }
-    V back (V x) noexcept { return output.highPass (clipper.process ((x - 0.7 * clipper.biasState()) * 5.0)) * 0.75; }
+    V frontBegin (V x) noexcept { return tone.process (gain.process (input.process (x))); }
+    V middleBegin (V h) noexcept { return integrator.shapeInput (h); }
+    V middleFinish (V u) noexcept { return coupling.highPass (integrator.integrate (u)); }
+    V backBegin (V h) noexcept { return clipper.begin ((h - 0.7 * clipper.biasState()) * 5.0); }
+    V backFinish (V negX) noexcept { return output.highPass (clipper.finish (negX)) * 0.75; }
 
     StageLanes<V, JCInput> input;
     StageLanes<V, JCGain> gain;
@@ -75,24 +62,12 @@ struct LeadChain
     {
     }
 
-    /** One pipelined step: the back on `fromMiddle`, the middle on `fromFront` (its output is the
-        new `fromMiddle`), the front on `x` (the new `fromFront`).
-        The work is interleaved in program order so that the independent parts sit between the
-        two halves of the clipper's loop and the processor's window holds all three chains. */
-    V iterate (V x, V& fromFront, V& fromMiddle) noexcept
-    {
-        const V clipX = clipper.begin (5.0 * fromMiddle - 2.5 * clipper.biasState());                                    // back, first half
-        const V shaped = preamp.shapeInput (gain.process (input.process (highPass2.highPass (highPass1.highPass (x))))); // front up to the loop
-        const V driven = driver.shapeInput (tone.process (fromFront));                                                   // middle up to the loop
-        const V out = output.highPass (clipper.finish (clipX)) * 1.2;                                                    // back, second half
-        fromMiddle = coupling.highPass (driver.integrate (driven));                                                      // middle
-        fromFront = preamp.integrate (shaped);                                                                           // front
-        return out;
-    }
-
-    V front (V x) noexcept { return preamp.process (gain.process (input.process (highPass2.highPass (highPass1.highPass (x))))); }
-    V middle (V x) noexcept { return coupling.highPass (driver.process (tone.process (x))); }
-    V back (V x) noexcept { return output.highPass (clipper.process (5.0 * x - 2.5 * clipper.biasState())) * 1.2; }
+    V frontBegin (V x) noexcept { return preamp.shapeInput (gain.process (input.process (highPass2.highPass (highPass1.highPass (x))))); }
+    V frontFinish (V u) noexcept { return preamp.integrate (u); }
+    V middleBegin (V h) noexcept { return driver.shapeInput (tone.process (h)); }
+    V middleFinish (V u) noexcept { return coupling.highPass (driver.integrate (u)); }
+    V backBegin (V h) noexcept { return clipper.begin (5.0 * h - 2.5 * clipper.biasState()); }
+    V backFinish (V negX) noexcept { return output.highPass (clipper.finish (negX)) * 1.2; }
 
     OnePoleLanes<V> highPass1, highPass2;
     StageLanes<V, JCInput> input;
@@ -109,22 +84,7 @@ struct LeadChain
 //==============================================================================
 ControlRoute JCAmpBase::route (AmpControl control) noexcept
 {
-    switch (control)
-    {
-        case AmpControl::gain:
-            return { &gainStage.gain, &gainStage };
-        case AmpControl::low:
-            return { &toneStage.low, &toneStage };
-        case AmpControl::mid:
-            return { &toneStage.mid, &toneStage };
-        case AmpControl::high:
-            return { &toneStage.high, &toneStage };
-        case AmpControl::presence:
-            return { &toneStage.presence, &toneStage };
-        case AmpControl::master:
-            return { &toneStage.master, &toneStage };
-    }
-    return {};
+    return routeControl (control, gainStage, toneStage, { &toneStage.presence, &toneStage }, { &toneStage.master, &toneStage });
 }
 
 void JCAmpBase::prepareStages (float rate) noexcept

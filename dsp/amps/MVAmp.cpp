@@ -26,24 +26,11 @@ struct CleanChain
     {
     }
 
-    /** One pipelined step: the back on `fromMiddle`, the middle on `fromFront` (its output is the
-        new `fromMiddle`), the front on `x` (the new `fromFront`).
-        Interleaved in program order so that the independent work sits between the two halves of
-        the clipper's loop. */
-    V iterate (V x, V& fromFront, V& fromMiddle) noexcept
-    {
-        const V clipX = clipper.begin ((fromMiddle - 0.3 * clipper.biasState()) * 5.0);                // back, first half
-        const V shaped = integrator.shapeInput (fromFront);                                            // middle up to its loop
-        const V linear = gainTone.process (inputHighPass.highPass (x));                                // front
-        const V out = output.highPass (clipper.finish (clipX)) * 1.25;                                 // back, second half
-        fromMiddle = masterPresence.process (coupling.highPass (integrator.integrate (shaped)) * 4.0); // middle
-        fromFront = linear;
-        return out;
-    }
-
-    V front (V x) noexcept { return gainTone.process (inputHighPass.highPass (x)); }
-    V middle (V x) noexcept { return masterPresence.process (coupling.highPass (integrator.process (x)) * 4.0); }
-    V back (V x) noexcept { return output.highPass (clipper.process ((x - 0.3 * clipper.biasState()) * 5.0)) * 1.25; }
+    V frontBegin (V x) noexcept { return gainTone.process (inputHighPass.highPass (x)); }
+    V middleBegin (V h) noexcept { return integrator.shapeInput (h); }
+    V middleFinish (V u) noexcept { return masterPresence.process (coupling.highPass (integrator.integrate (u)) * 4.0); }
+    V backBegin (V h) noexcept { return clipper.begin ((h - 0.3 * clipper.biasState()) * 5.0); }
+    V backFinish (V negX) noexcept { return output.highPass (clipper.finish (negX)) * 1.25; }
 
     OnePoleLanes<V> inputHighPass;
     StageLanes<V, MVCleanGainTS> gainTone;
@@ -71,23 +58,12 @@ struct LeadChain
     {
     }
 
-    /** One pipelined step, as CleanChain::iterate; here the front and the back each hold a clipper
-        loop and the middle the integrator's, and their halves are interleaved. */
-    V iterate (V x, V& fromFront, V& fromMiddle) noexcept
-    {
-        const V secondX = secondClipper.begin (fromMiddle - 0.5 * secondClipper.biasState());                    // back, first half
-        const V firstX = firstClipper.begin ((1.585 * gainStage.process (x) - firstClipper.biasState()) * 20.0); // front, first half
-        const V shaped = integrator.shapeInput (coupling.highPass (fromFront * 5.0));                            // middle up to its loop
-        const V out = output.highPass (secondClipper.finish (secondX)) * 2.0;                                    // back, second half
-        const V clipped = firstClipper.finish (firstX);                                                          // front, second half
-        fromMiddle = masterPresence.process (toneStack.process (integrator.integrate (shaped)) * 4.0);           // middle
-        fromFront = clipped;
-        return out;
-    }
-
-    V front (V x) noexcept { return firstClipper.process ((1.585 * gainStage.process (x) - firstClipper.biasState()) * 20.0); }
-    V middle (V x) noexcept { return masterPresence.process (toneStack.process (integrator.process (coupling.highPass (x * 5.0))) * 4.0); }
-    V back (V x) noexcept { return output.highPass (secondClipper.process (x - 0.5 * secondClipper.biasState())) * 2.0; }
+    V frontBegin (V x) noexcept { return firstClipper.begin ((1.585 * gainStage.process (x) - firstClipper.biasState()) * 20.0); }
+    V frontFinish (V negX) noexcept { return firstClipper.finish (negX); }
+    V middleBegin (V h) noexcept { return integrator.shapeInput (coupling.highPass (h * 5.0)); }
+    V middleFinish (V u) noexcept { return masterPresence.process (toneStack.process (integrator.integrate (u)) * 4.0); }
+    V backBegin (V h) noexcept { return secondClipper.begin (h - 0.5 * secondClipper.biasState()); }
+    V backFinish (V negX) noexcept { return output.highPass (secondClipper.finish (negX)) * 2.0; }
 
     StageLanes<V, MVLeadGain> gainStage;
     ClipperLanes<V> firstClipper;
@@ -127,22 +103,7 @@ void MVAmpClean::reset() noexcept
 
 ControlRoute MVAmpClean::route (AmpControl control) noexcept
 {
-    switch (control)
-    {
-        case AmpControl::gain:
-            return { &gainTone.gain, &gainTone };
-        case AmpControl::low:
-            return { &gainTone.low, &gainTone };
-        case AmpControl::mid:
-            return { &gainTone.mid, &gainTone };
-        case AmpControl::high:
-            return { &gainTone.high, &gainTone };
-        case AmpControl::presence:
-            return { &masterPresence.presence, &masterPresence };
-        case AmpControl::master:
-            return { &masterPresence.master, &masterPresence };
-    }
-    return {};
+    return routeControl (control, gainTone, gainTone, { &masterPresence.presence, &masterPresence }, { &masterPresence.master, &masterPresence });
 }
 
 void MVAmpClean::processBlock (float* left, float* right, int numSamples) noexcept
@@ -178,22 +139,7 @@ void MVAmpLead::reset() noexcept
 
 ControlRoute MVAmpLead::route (AmpControl control) noexcept
 {
-    switch (control)
-    {
-        case AmpControl::gain:
-            return { &gainStage.gain, &gainStage };
-        case AmpControl::low:
-            return { &toneStack.low, &toneStack };
-        case AmpControl::mid:
-            return { &toneStack.mid, &toneStack };
-        case AmpControl::high:
-            return { &toneStack.high, &toneStack };
-        case AmpControl::presence:
-            return { &masterPresence.presence, &masterPresence };
-        case AmpControl::master:
-            return { &masterPresence.master, &masterPresence };
-    }
-    return {};
+    return routeControl (control, gainStage, toneStack, { &masterPresence.presence, &masterPresence }, { &masterPresence.master, &masterPresence });
 }
 
 void MVAmpLead::processBlock (float* left, float* right, int numSamples) noexcept

@@ -44,8 +44,8 @@ void Spring::setSampleRate (float rate) noexcept
     chain2.setNumSections (55.0f);
     chain1.setAllpassCoefficient (0.7f);
     chain2.setAllpassCoefficient (0.7f);
-    chain1.loopFeedback = -0.71354f;
-    chain2.loopFeedback = -0.71354f;
+    chain1.setLoopFeedback (-0.71354f);
+    chain2.setLoopFeedback (-0.71354f);
     chain1.setDelayTime (0.06f);
     chain2.setDelayTime (0.0677f);
 
@@ -56,18 +56,16 @@ void Spring::setSampleRate (float rate) noexcept
     };
     constexpr Band bands[] = { { 2, 3 }, { 4, 5 }, { 8, 10 }, { 16, 20 } };
     const Band band = bands[rate < 34050.0f ? 0 : (rate < 68000.0f ? 1 : (rate < 136000.0f ? 2 : 3))];
-    chain1.modulationDepth = band.depth1;
-    chain2.modulationDepth = band.depth2;
+    chain1.setModulationDepth (band.depth1);
+    chain2.setModulationDepth (band.depth2);
     glideLength = rampLengthForSampleRate (rate);
     wetGlideCount = glideLength;
     glideInv = 1.0f / static_cast<float> (glideLength);
 
     chain1.setTapSpacing (0.5f);
     chain2.setTapSpacing (0.5f);
-    chain1.echoGain2 = 0.096875f;
-    chain1.echoGain1 = 0.081249f;
-    chain2.echoGain2 = 0.090625f;
-    chain2.echoGain1 = 0.095833f;
+    chain1.setEchoGains (0.081249f, 0.096875f);
+    chain2.setEchoGains (0.095833f, 0.090625f);
 
     tap1Delay = preDelayTap (0.035833f, rate);
     tap2Delay = preDelayTap (0.042343f, rate);

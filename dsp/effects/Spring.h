@@ -1,10 +1,10 @@
 #pragma once
 
 #include "effects/SpringLowpassFilter.h"
-#include "elements/ChirpEq.h"
-#include "elements/ChirpLowDS.h"
-#include "elements/LcgRandom.h"
 #include "elements/ModuleBase.h"
+#include "elements/spring/ChirpEq.h"
+#include "elements/spring/ChirpLowDS.h"
+#include "elements/spring/LcgRandom.h"
 
 #include <array>
 

@@ -17,10 +17,4 @@ const TenthOrderDesign& SpringLowpassFilter::designForRate (float rate) noexcept
     return generated::chebyshevLowpass5kHz[band];
 }
 
-void SpringLowpassFilter::setSampleRate (float rate) noexcept
-{
-    sampleRate = rate;
-    setCoefficients (designForRate (rate));
-}
-
 } // namespace sarvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "elements/TenthOrderLowpass.h"
+#include "elements/spring/TenthOrderLowpass.h"
 
 namespace sarvane
 {
@@ -21,14 +21,9 @@ namespace sarvane
     | 184200 and above | 192000 |
 
     The 44.1 kHz set is loaded at construction. */
-class SpringLowpassFilter final : public TenthOrderLowpass
+class SpringLowpassFilter final : public RateDesignedLowpass<SpringLowpassFilter>
 {
 public:
-    SpringLowpassFilter() noexcept = default;
-
-    /** Stores the rate and loads the coefficient set of its band; the histories stay. */
-    void setSampleRate (float rate) noexcept override;
-
     /** The set used at a rate. */
     static const TenthOrderDesign& designForRate (float rate) noexcept;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <type_traits>
 
 namespace sarvane
@@ -21,6 +22,20 @@ inline V lanes ([[maybe_unused]] double channel0, [[maybe_unused]] double channe
         return channel0;
     else
         return V{ channel0, channel1 };
+}
+
+/** The number of channels a sample type carries: 1 for a double, 2 for a pair. */
+template <typename V>
+inline constexpr std::size_t laneCount = std::is_same_v<V, double> ? 1 : 2;
+
+/** Lane `lane` of a pair; a double is its own lane 0. */
+template <typename V>
+inline double laneOf (V v, [[maybe_unused]] std::size_t lane) noexcept
+{
+    if constexpr (std::is_same_v<V, double>)
+        return v;
+    else
+        return v[lane];
 }
 
 /** The same value in every lane. */

@@ -130,7 +130,7 @@ TEST (Spring, FirstTapFeedsTheLoopsAfter1580Samples)
     const auto first = std::find_if (left.begin() + 1, left.end(), [] (float v)
                                      { return v != 0.0f; });
     EXPECT_GE (first - left.begin(), 1580);
-    EXPECT_LT (first - left.begin(), 1580 + spring->chain1.decimation);
+    EXPECT_LT (first - left.begin(), 1580 + spring->chain1.state().decimation);
 }
 
 // The reverb is linear in its input and its wet level scales only the wet part: two runs at wet
@@ -244,7 +244,7 @@ TEST (Spring, MonoLeavesTheSecondChannelAlone)
                           { return v == 0.0; }); };
     EXPECT_TRUE (allZero (spring->preDelay[1]));
     EXPECT_FALSE (allZero (spring->preDelay[0]));
-    for (const auto* chain : { &spring->chain1, &spring->chain2 })
+    for (const auto* chain : { &spring->chain1.state(), &spring->chain2.state() })
     {
         EXPECT_TRUE (allZero (chain->delayBuffers[1]));
         EXPECT_FALSE (allZero (chain->delayBuffers[0]));

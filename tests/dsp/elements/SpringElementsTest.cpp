@@ -2,20 +2,22 @@
 #include "ChebyshevResponse.h"
 #include "MeasureResponse.h"
 #include "TestSignals.h"
-#include "elements/ChirpDownSampleFilter.h"
-#include "elements/ChirpEq.h"
-#include "elements/ChirpHP.h"
-#include "elements/ChirpLowDS.h"
-#include "elements/LcgRandom.h"
+#include "elements/spring/ChirpDownSampleFilter.h"
+#include "elements/spring/ChirpEq.h"
+#include "elements/spring/ChirpHP.h"
+#include "elements/spring/ChirpLowDS.h"
+#include "elements/spring/LcgRandom.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 using namespace sarvane;
@@ -228,12 +230,13 @@ TEST (ChirpLowDS, DefaultsGiveTheLoopLengthAndTaps)
     loop->setSampleRate (44100.0f);
     loop->setDelayTime (0.056f);
     // Compensation: (1 − 0.6)/(1 + 0.6)·2·4·50 = 100 samples; round(0.056·44100 − 100) = 2370.
-    EXPECT_EQ (loop->decimation, 4);
-    EXPECT_EQ (loop->delayLength, 2370);
-    EXPECT_EQ (loop->tap1, 474);
-    EXPECT_EQ (loop->tap2, 5);
-    EXPECT_EQ (loop->tap3, 1891);
-    EXPECT_EQ (loop->tap1 + loop->tap2 + loop->tap3, loop->delayLength);
+    const auto& delay = loop->state().delay;
+    EXPECT_EQ (loop->state().decimation, 4);
+    EXPECT_EQ (delay.delayLength, 2370);
+    EXPECT_EQ (delay.tap1, 474);
+    EXPECT_EQ (delay.tap2, 5);
+    EXPECT_EQ (delay.tap3, 1891);
+    EXPECT_EQ (delay.tap1 + delay.tap2 + delay.tap3, delay.delayLength);
 }
 
 TEST (ChirpLowDS, SectionCountIsLimitedTo55)
@@ -243,7 +246,7 @@ TEST (ChirpLowDS, SectionCountIsLimitedTo55)
     for (const auto& [given, stored] : { std::pair{ 80.0f, 55 }, std::pair{ 55.0f, 55 }, std::pair{ 50.9f, 50 }, std::pair{ 0.0f, 0 }, std::pair{ -3.0f, 0 } })
     {
         loop->setNumSections (given);
-        EXPECT_EQ (loop->numSections, stored) << given;
+        EXPECT_EQ (loop->state().numSections, stored) << given;
     }
 }
 
@@ -254,13 +257,13 @@ TEST (ChirpLowDS, DecimationFollowsTheRate)
     for (const auto& [rate, factor] : { std::pair{ 22050.0f, 2 }, std::pair{ 34049.0f, 2 }, std::pair{ 34050.0f, 4 }, std::pair{ 67999.0f, 4 }, std::pair{ 68000.0f, 8 }, std::pair{ 135999.0f, 8 }, std::pair{ 136000.0f, 16 }, std::pair{ 192000.0f, 16 } })
     {
         loop->setSampleRate (rate);
-        EXPECT_EQ (loop->decimation, factor) << rate;
-        EXPECT_EQ (loop->decimationMask, factor - 1) << rate;
+        EXPECT_EQ (loop->state().decimation, factor) << rate;
+        EXPECT_EQ (loop->state().decimationMask, factor - 1) << rate;
     }
     // At 136000 Hz the loop decimates by 16 while its filters keep the 88.2 kHz design.
     loop->setSampleRate (136000.0f);
-    EXPECT_EQ (loop->downFilter.c, designedFor (88200.0).c);
-    EXPECT_EQ (loop->upFilter.c, designedFor (88200.0).c);
+    EXPECT_EQ (loop->state().downFilter.c, designedFor (88200.0).c);
+    EXPECT_EQ (loop->state().upFilter.c, designedFor (88200.0).c);
 }
 
 // Without feedback the loop's output is the input through the high-pass, the decimated cascade
@@ -274,7 +277,7 @@ TEST (ChirpLowDS, DecimatedCascadePassesLowTonesAtUnity)
         const auto loop = std::make_unique<ChirpLowDS> (random);
         loop->setSampleRate (rate);
         loop->setChirpFrequency (5500.0f);
-        loop->loopFeedback = 0.0;
+        loop->setLoopFeedback (0.0);
         const double gain = measureGain ([&] (double x)
                                          { loop->process (x); return x; },
                                          500.0, rate, 40000, 40000);
@@ -282,68 +285,121 @@ TEST (ChirpLowDS, DecimatedCascadePassesLowTonesAtUnity)
     }
 }
 
-// The block path runs the same arithmetic as the per-sample calls in another order: outputs and
-// the generator's state must match bit for bit, in mono and stereo, for runs of every length,
-// and also where the taps are too short for blocks (the per-sample order is kept then).
+// The block kernels run the per-sample path's arithmetic in another order: outputs and the
+// generator's state must match the per-sample calls bit for bit, in mono and stereo, at every
+// decimation, for runs of every length, for one loop and for two run as a pair (the reverb's
+// setup: lanes shared by equal filters, cascades side by side through the sections both have),
+// and also where the taps are too short for runs (the per-sample order is kept then).
+namespace
+{
+struct LoopSetting
+{
+    float rate, sections, delaySeconds;
+    int modulationDepth;
+};
+
+struct BlockCase
+{
+    const char* name;
+    std::vector<LoopSetting> loops; ///< one, or two run by processBlockPair
+    std::vector<int> runs;          ///< block lengths, taken in turn
+};
+
+std::unique_ptr<ChirpLowDS> loopFor (LcgRandom& random, const LoopSetting& setting)
+{
+    auto loop = std::make_unique<ChirpLowDS> (random);
+    loop->setSampleRate (setting.rate);
+    loop->setChirpFrequency (5500.0f);
+    loop->setNumSections (setting.sections);
+    loop->setAllpassCoefficient (0.7);
+    loop->setLoopFeedback (-0.71354);
+    loop->setModulationDepth (setting.modulationDepth);
+    loop->setDelayTime (setting.delaySeconds);
+    return loop;
+}
+
+/** Runs the case per sample (the loops in turn on one generator) and in blocks (their draws in
+    the same order, drawn beforehand); V = double runs channel one, DoublePair both. */
+template <typename V>
+void expectBlocksMatchSamples (const BlockCase& c)
+{
+    constexpr auto channels = static_cast<int> (laneCount<V>);
+    const std::size_t loops = c.loops.size();
+    const int length = 30000;
+    LcgRandom randomA, randomB;
+    std::vector<std::unique_ptr<ChirpLowDS>> bySample, byBlock;
+    std::vector<std::vector<V>> expected (loops), actual (loops);
+    for (std::size_t k = 0; k < loops; ++k)
+    {
+        bySample.push_back (loopFor (randomA, c.loops[k]));
+        byBlock.push_back (loopFor (randomB, c.loops[k]));
+        const auto left = noise (length, 0.5f, static_cast<std::uint32_t> (3 + 2 * k)), right = noise (length, 0.5f, static_cast<std::uint32_t> (4 + 2 * k));
+        for (std::size_t n = 0; n < left.size(); ++n)
+            expected[k].push_back (lanes<V> (left[n], right[n]));
+        actual[k] = expected[k];
+    }
+
+    for (std::size_t n = 0; n < static_cast<std::size_t> (length); ++n)
+        for (std::size_t k = 0; k < loops; ++k)
+        {
+            V& v = expected[k][n];
+            if constexpr (std::is_same_v<V, double>)
+                bySample[k]->process (v);
+            else
+            {
+                double left = v[0], right = v[1];
+                bySample[k]->processStereo (left, right);
+                v = V{ left, right };
+            }
+        }
+
+    for (int start = 0, r = 0; start < length; ++r)
+    {
+        const int count = std::min (c.runs[static_cast<std::size_t> (r) % c.runs.size()], length - start);
+        std::vector<int> draws;
+        for (int k = 0; k < count * channels * static_cast<int> (loops); ++k)
+            draws.push_back (randomB.next());
+        if (loops == 1)
+            byBlock[0]->processBlock (actual[0].data() + start, draws.data(), channels, count);
+        else
+            ChirpLowDS::processBlockPair (*byBlock[0], actual[0].data() + start, draws.data(), *byBlock[1], actual[1].data() + start, draws.data() + channels, 2 * channels, count);
+        start += count;
+    }
+
+    for (std::size_t k = 0; k < loops; ++k)
+        for (std::size_t n = 0; n < static_cast<std::size_t> (length); ++n)
+            for (std::size_t ch = 0; ch < laneCount<V>; ++ch)
+                ASSERT_EQ (laneOf (actual[k][n], ch), laneOf (expected[k][n], ch)) << "loop " << k << ", sample " << n << ", channel " << ch;
+    EXPECT_EQ (randomA.state, randomB.state);
+}
+} // namespace
+
 TEST (ChirpLowDS, BlocksMatchSampleBySampleExactly)
 {
-    for (float delaySeconds : { 0.0677f, 0.0005f })
-        for (bool stereo : { false, true })
+    const std::vector<int> mixed{ 1, 7, 128, 300, 64 };
+    const BlockCase cases[] = {
+        { "48 kHz, 55 sections", { { 48000.0f, 55.0f, 0.0677f, 5 } }, mixed },
+        { "48 kHz, taps too short for runs", { { 48000.0f, 55.0f, 0.0005f, 5 } }, mixed },
+        { "22.05 kHz, 50 sections", { { 22050.0f, 50.0f, 0.06f, 2 } }, { 128 } },
+        { "96 kHz, no sections", { { 96000.0f, 0.0f, 0.06f, 8 } }, { 128, 1 } },
+        { "192 kHz, 55 sections", { { 192000.0f, 55.0f, 0.0677f, 20 } }, { 37, 5 } },
+        { "pair as the reverb's at 44.1 kHz", { { 44100.0f, 50.0f, 0.06f, 4 }, { 44100.0f, 55.0f, 0.0677f, 5 } }, { 128 } },
+        { "pair at 96 kHz", { { 96000.0f, 50.0f, 0.06f, 8 }, { 96000.0f, 55.0f, 0.0677f, 10 } }, mixed },
+        { "pair with the filters of two rates", { { 48000.0f, 12.0f, 0.06f, 5 }, { 44100.0f, 0.0f, 0.0677f, 4 } }, { 64, 3 } },
+        { "pair at two decimations", { { 32000.0f, 50.0f, 0.06f, 3 }, { 48000.0f, 55.0f, 0.0677f, 5 } }, { 100, 28 } },
+        { "pair, one with taps too short for runs", { { 48000.0f, 55.0f, 0.0005f, 5 }, { 48000.0f, 50.0f, 0.0677f, 5 } }, { 128 } },
+    };
+    for (const auto& c : cases)
+    {
         {
-            SCOPED_TRACE (::testing::Message() << delaySeconds << (stereo ? " stereo" : " mono"));
-            LcgRandom randomA, randomB;
-            const auto bySample = std::make_unique<ChirpLowDS> (randomA);
-            const auto byBlock = std::make_unique<ChirpLowDS> (randomB);
-            for (auto* loop : { bySample.get(), byBlock.get() })
-            {
-                loop->setSampleRate (48000.0f);
-                loop->setChirpFrequency (5500.0f);
-                loop->setNumSections (55.0f);
-                loop->setAllpassCoefficient (0.7);
-                loop->loopFeedback = -0.71354;
-                loop->modulationDepth = 5;
-                loop->setDelayTime (delaySeconds);
-            }
-            const int length = 30000;
-            const auto left = noise (length, 0.5f, 3), right = noise (length, 0.5f, 4);
-            std::vector<double> expectedL (left.begin(), left.end()), expectedR (right.begin(), right.end());
-            for (int n = 0; n < length; ++n)
-                if (stereo)
-                    bySample->processStereo (expectedL[static_cast<std::size_t> (n)], expectedR[static_cast<std::size_t> (n)]);
-                else
-                    bySample->process (expectedL[static_cast<std::size_t> (n)]);
-
-            const int runs[] = { 1, 7, 128, 300, 64 };
-            int start = 0;
-            for (int r = 0; start < length; ++r)
-            {
-                const int count = std::min (runs[r % 5], length - start);
-                std::vector<int> draws;
-                for (int k = 0; k < count * (stereo ? 2 : 1); ++k)
-                    draws.push_back (randomB.next());
-                if (stereo)
-                {
-                    std::vector<DoublePair> block;
-                    for (int n = 0; n < count; ++n)
-                        block.push_back (DoublePair{ left[static_cast<std::size_t> (start + n)], right[static_cast<std::size_t> (start + n)] });
-                    byBlock->processBlock (block.data(), draws.data(), 2, count);
-                    for (int n = 0; n < count; ++n)
-                    {
-                        ASSERT_EQ (block[static_cast<std::size_t> (n)][0], expectedL[static_cast<std::size_t> (start + n)]) << start + n;
-                        ASSERT_EQ (block[static_cast<std::size_t> (n)][1], expectedR[static_cast<std::size_t> (start + n)]) << start + n;
-                    }
-                }
-                else
-                {
-                    std::vector<double> block (left.begin() + start, left.begin() + start + count);
-                    byBlock->processBlock (block.data(), draws.data(), 1, count);
-                    for (int n = 0; n < count; ++n)
-                        ASSERT_EQ (block[static_cast<std::size_t> (n)], expectedL[static_cast<std::size_t> (start + n)]) << start + n;
-                }
-                start += count;
-            }
-            EXPECT_EQ (randomA.state, randomB.state);
+            SCOPED_TRACE (::testing::Message() << c.name << ", mono");
+            expectBlocksMatchSamples<double> (c);
         }
+        {
+            SCOPED_TRACE (::testing::Message() << c.name << ", stereo");
+            expectBlocksMatchSamples<DoublePair> (c);
+        }
+    }
 }
 
 // The loop's modulation forms (6k − 32766)/32767 as a double product rounded once to float; for

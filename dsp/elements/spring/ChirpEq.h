@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CommonBase.h"
-#include "DoublePair.h"
+#include "elements/CommonBase.h"
+#include "elements/DoublePair.h"
 
 #include <array>
 

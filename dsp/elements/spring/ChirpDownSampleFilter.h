@@ -19,14 +19,9 @@ namespace sarvane
 
     DC passes at unity, the passband peaks at 1/0.995, and 6000 Hz at the nominal rates lies
     about 40 dB down. */
-class ChirpDownSampleFilter final : public TenthOrderLowpass
+class ChirpDownSampleFilter final : public RateDesignedLowpass<ChirpDownSampleFilter>
 {
 public:
-    ChirpDownSampleFilter() noexcept = default;
-
-    /** Stores the rate and loads the coefficient set of its band; the histories stay. */
-    void setSampleRate (float rate) noexcept override;
-
     /** The set used at a rate. */
     static const TenthOrderDesign& designForRate (float rate) noexcept;
 };

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "ChirpDownSampleFilter.h"
-#include "ChirpHP.h"
-#include "CommonBase.h"
-#include "DoublePair.h"
+#include "ChirpLowDSKernels.h"
+#include "ChirpLowDSState.h"
 #include "LcgRandom.h"
+#include "elements/CommonBase.h"
+#include "elements/DoublePair.h"
 
-#include <array>
+#include <algorithm>
 
 namespace sarvane
 {
@@ -35,18 +35,23 @@ namespace sarvane
     drawn beforehand by the owner, so that several loops sharing one generator keep their per-sample
     order of draws; it gives bit for bit what the per-sample calls give.
 
+    Settings and state are a ChirpLowDSState that only this class writes. The per-sample path
+    (processSample) is the reference; processBlock hands runs of samples to the block kernels
+    (ChirpLowDSKernels.h), which take the state by reference, and keeps the reference where the
+    taps are too short for runs.
+
     Threads: audio thread, or the owner's preparation. Not thread-safe; copies share the generator. */
 class ChirpLowDS final : public CommonBase
 {
 public:
-    static constexpr int maxSections = 55;
-    static constexpr int delayBufferLength = 16384;
+    static constexpr int maxSections = ChirpLowDSState::maxSections;
+    static constexpr int delayBufferLength = ChirpLowDSState::delayBufferLength;
     /** The delay length is limited so that the modulated read, up to this depth, stays inside the
         delay line (which happens only above about 240 kHz with the reverb's settings). */
-    static constexpr int maxModulationDepth = 64;
+    static constexpr int maxModulationDepth = ChirpLowDSState::maxModulationDepth;
     static constexpr int maxDelayLength = delayBufferLength - 2 - 2 * maxModulationDepth;
     /** The longest run processBlock handles in one pass. */
-    static constexpr int maxBlockLength = TenthOrderLowpass::BlockLanes<double>::chunk;
+    static constexpr int maxBlockLength = springloop::maxRunLength;
 
     /** The loop draws its modulation from `generator`, which must outlive it. */
     explicit ChirpLowDS (LcgRandom& generator) noexcept;
@@ -59,8 +64,8 @@ public:
     /** Loop time in seconds; recomputes the delay length and taps and clears the delay line. */
     void setDelayTime (float seconds) noexcept;
 
-    /** Stores f, sets halfPeriod = fs/(2f) and recomputes the taps (setDelayTime). A frequency that
-        is not a positive number is ignored. */
+    /** Sets halfPeriod = fs/(2f) and recomputes the taps (setDelayTime). A frequency that is not a
+        positive number is ignored. */
     void setChirpFrequency (float frequencyHz) noexcept;
 
     /** The integer part of `sections`, limited to 0 … 55, then setDelayTime. */
@@ -72,6 +77,19 @@ public:
 
     /** Scales tap2 (the second echo spacing) relative to the chirp period, then setDelayTime. */
     void setTapSpacing (float spacing) noexcept;
+
+    /** The loop output enters the next input times −`feedback`. */
+    void setLoopFeedback (double feedback) noexcept { loop.loopFeedback = feedback; }
+
+    /** The gains of the two echoes along the delay line. */
+    void setEchoGains (double first, double second) noexcept
+    {
+        loop.delay.echoGain1 = first;
+        loop.delay.echoGain2 = second;
+    }
+
+    /** The modulation depth in samples, limited to 0 … maxModulationDepth. */
+    void setModulationDepth (int samples) noexcept { loop.delay.depth = std::clamp (samples, 0, maxModulationDepth); }
 
     /** Clears counters, all-pass states, loop outputs, the delay line, the modulation and filters. */
     void reset() noexcept override;
@@ -89,61 +107,23 @@ public:
     template <typename V>
     static void processBlockPair (ChirpLowDS& first, V* firstSamples, const int* firstDraws, ChirpLowDS& second, V* secondSamples, const int* secondDraws, int drawStride, int count) noexcept;
 
-    int numSections = 50;
-    float chirpFrequency = 5500.0f;
-    double allpassCoefficient = 0.6;
-    float halfPeriod = 5.0f;   ///< sampleRate / (2·chirpFrequency)
-    int roundedHalfPeriod = 0; ///< round(halfPeriod) − 1
-    /** One channel's cascade states w₋₁ in section order: first[s] for the first all-pass of
-        section s, second[s] for its second. */
-    struct CascadeStates
-    {
-        std::array<double, maxSections> first{};
-        std::array<double, maxSections> second{};
-    };
-    std::array<CascadeStates, 2> allpassStates{}; ///< per channel
-    ChirpDownSampleFilter downFilter, upFilter;
-    int sampleCounter = 0;
-    int decimation = 4;
-    int decimationMask = 3;
-    float delayTime = 0.056f;
-    int delayLength = 0;
-    int tap1 = 0, tap2 = 0, tap3 = 0;
-    float tapSpacing = 0.5f;
-    double echoGain2 = 0.1;
-    double echoGain1 = 0.1;
-    int modulationDepth = 4; ///< samples; limited to 0 … maxModulationDepth when used
-    DoublePair loopOutput{};
-    double loopFeedback = -0.64;
-    std::array<std::array<double, delayBufferLength>, 2> delayBuffers{};
-    int writeIndex = 0;
-    DoublePair modulationState{};
-    double modulationSmoothing = 0.93;
-    ChirpHP highPass;
+    /** What the loop runs on, to read. */
+    const ChirpLowDSState& state() const noexcept { return loop; }
 
 private:
+    float halfPeriod = 5.0f; ///< sampleRate / (2·chirp frequency)
+    float delayTime = 0.056f;
+    float tapSpacing = 0.5f;
+    ChirpLowDSState loop;
     LcgRandom* random;
 
-    /** The longest block whose delay-line reads and echo taps all reach behind the block, so that
-        its outputs can be written after the loop outputs are read; 0 when the per-sample order
-        must be kept. */
-    int blockLimit() const noexcept;
-
-    /** Runs of `count` ≤ blockLimit() samples through N loops. */
-    template <typename V, std::size_t N>
-    static void processRuns (const std::array<ChirpLowDS*, N>& loops, const std::array<V*, N>& samples, const std::array<const int*, N>& draws, int drawStride, int count) noexcept;
-
+    /** The reference: one sample through the loop, in the order of the description above. */
     template <typename V>
     void processSample (V& sample, const int* draws) noexcept;
 
     /** The cascade on one sample, section after section. */
     template <typename V>
     V cascade (V v) noexcept;
-
-    /** The cascade on `count` decimated samples in place, channel one (double) or both channels in
-        the lanes of a pair, section after section over tiles of samples. */
-    template <typename V>
-    void cascadeBlock (V* values, int count) noexcept;
 };
 
 } // namespace sarvane

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CommonBase.h"
-#include "DoublePair.h"
+#include "SteppedElement.h"
+#include "elements/DoublePair.h"
 
 #include <cmath>
 #include <numbers>
@@ -15,9 +15,9 @@ namespace sarvane
     the bilinear transform of s/(s + ωc) with the −3 dB point exactly at `cutoff`.
 
     Per sample: y = gainA·x − gainB·x1 + r·y1. States are pairs (lane = channel): process runs
-    channel one, processStereo both. The owner sets `cutoff` and calls updateCoefficients after a
+    channel one, processStereo both (SteppedElement). The owner sets `cutoff` and calls updateCoefficients after a
     rate or cutoff change. Audio thread, or the owner's preparation. */
-class ChirpHP final : public CommonBase
+class ChirpHP final : public SteppedElement<ChirpHP>
 {
 public:
     ChirpHP() noexcept { updateCoefficients(); }
@@ -36,20 +36,6 @@ public:
     {
         x1 = DoublePair{};
         y1 = DoublePair{};
-    }
-
-    void process (double& sample) noexcept override
-    {
-        Lanes<double> run (*this);
-        sample = run.step (sample);
-    }
-
-    void processStereo (double& left, double& right) noexcept
-    {
-        Lanes<DoublePair> run (*this);
-        const DoublePair out = run.step (DoublePair{ left, right });
-        left = out[0];
-        right = out[1];
     }
 
     float cutoff = 40.0f; ///< −3 dB point in Hz

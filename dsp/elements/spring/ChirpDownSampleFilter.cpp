@@ -28,10 +28,4 @@ const TenthOrderDesign& ChirpDownSampleFilter::designForRate (float rate) noexce
     return generatedSet (176400.0);
 }
 
-void ChirpDownSampleFilter::setSampleRate (float rate) noexcept
-{
-    sampleRate = rate;
-    setCoefficients (designForRate (rate));
-}
-
 } // namespace sarvane

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CommonBase.h"
-#include "DoublePair.h"
+#include "SteppedElement.h"
+#include "elements/DoublePair.h"
 
 #include <algorithm>
 #include <array>
@@ -34,31 +34,17 @@ inline constexpr TenthOrderDesign chebyshevLowpass5kHzAt44100 = {
     which keeps denormals out of the recursion.
 
     The base of ChirpDownSampleFilter and SpringLowpassFilter, which differ only in the coefficient
-    set each loads for a sample rate. Histories are kept as pairs (lane = channel): process runs
-    channel one, processStereo both with the same coefficients, processBlock a run of samples of
-    one channel (double) or both (DoublePair) with the state held in locals. Audio thread, or the
-    owner's preparation. */
-class TenthOrderLowpass : public CommonBase
+    set each loads for a sample rate (RateDesignedLowpass). Histories are kept as pairs (lane =
+    channel): process runs channel one, processStereo both with the same coefficients
+    (SteppedElement), processBlock a run of samples of one channel (double) or both (DoublePair)
+    with the state held in locals. Audio thread, or the owner's preparation. */
+class TenthOrderLowpass : public SteppedElement<TenthOrderLowpass>
 {
 public:
     void reset() noexcept override
     {
         x = {};
         y = {};
-    }
-
-    void process (double& sample) noexcept override
-    {
-        Lanes<double> run (*this);
-        sample = run.step (sample);
-    }
-
-    void processStereo (double& left, double& right) noexcept
-    {
-        Lanes<DoublePair> run (*this);
-        const DoublePair out = run.step (DoublePair{ left, right });
-        left = out[0];
-        right = out[1];
     }
 
     /** Filters `count` samples in place: channel one (V = double) or both channels (DoublePair),
@@ -227,6 +213,23 @@ public:
 
 protected:
     TenthOrderLowpass() = default;
+};
+
+/** A TenthOrderLowpass whose coefficient set follows the rate: `Filter::designForRate (rate)`
+    picks it. */
+template <typename Filter>
+class RateDesignedLowpass : public TenthOrderLowpass
+{
+public:
+    /** Stores the rate and loads the coefficient set of its band; the histories stay. */
+    void setSampleRate (float rate) noexcept final
+    {
+        sampleRate = rate;
+        setCoefficients (Filter::designForRate (rate));
+    }
+
+protected:
+    RateDesignedLowpass() = default;
 };
 
 } // namespace sarvane
