@@ -29,7 +29,7 @@ HostParameter::HostParameter (TubenwerkSarvaneAudioProcessor& owner, int index)
 
 float HostParameter::getValue() const { return processor.getParameter (parameterIndex); }
 
-void HostParameter::setValue (float newValue) { processor.setParameter (parameterIndex, newValue); }
+void HostParameter::setValue (float newValue) { processor.setParameterFromHost (parameterIndex, newValue); }
 
 float HostParameter::getDefaultValue() const { return processor.getParameterDefaultValue (parameterIndex); }
 

@@ -27,6 +27,7 @@ void TubenwerkSarvaneAudioProcessor::timerCallback()
     // a state restore, the editor) or a changed "autoResample" reloads the user impulse response:
     // here, off the audio thread.
     chain.refreshImpulseResponses (store.liveTable(), store.currentIrPath());
+    announceDeferredValues();
 }
 
 const juce::String TubenwerkSarvaneAudioProcessor::getName() const { return identity::name; }
@@ -94,6 +95,7 @@ void TubenwerkSarvaneAudioProcessor::setParameterNotifyingHost (int index, float
 {
     if (!param::isValidIndex (index))
         return;
+    announcements.strike (index);
     setParameter (index, value);
     getParameters()[index]->sendValueChangedMessageToListeners (value);
 }
@@ -107,29 +109,53 @@ void TubenwerkSarvaneAudioProcessor::setCurrentProgram (int index)
 {
     if (!store.selectProgram (index))
         return;
-    // The host hears of the values that change, not of those it already has. A call that does not
-    // come on the framework's message thread (with the VST3 wrapper on Linux, every host call while
-    // no plug-in window is open) is reported to the host only after its next block: a value
-    // announced again would override a change the host made in that block, or a state it restored
-    // meanwhile (the wrapper does not announce a restore), and the host would send it back. Hosts
-    // apply their program parameter when a project opens, Ardour 7 before it restores the state.
-    applyCurrentChannel (Announce::changes);
+    // The host hears of the values that change, not of those it already has: a value announced
+    // again would override a state it restores right after (hosts apply their program parameter
+    // when a project opens, Ardour 7 before it restores the state; the wrapper does not announce a
+    // restore), and the host would send it back. Off the framework's message thread (with the VST3
+    // wrapper on Linux, every host call while no plug-in window is open) even the changes wait:
+    // the wrapper would report them after the next block with the program's value, over a change
+    // the host made in that block.
+    applyCurrentChannel (juce::MessageManager::existsAndIsCurrentThread() ? Announce::changes : Announce::changesLater);
 }
 
 void TubenwerkSarvaneAudioProcessor::applyCurrentChannel (Announce announce)
 {
     // The active channel becomes the live setting; its impulse-response path is picked up by the
-    // timer.
+    // timer. Whatever an earlier program change still owed the host is superseded.
+    announcements.clear();
     const auto& active = store.currentSlot().active();
+    std::uint64_t changed = 0;
     for (int k = 0; k < param::count; ++k)
     {
         const float value = active.values[static_cast<size_t> (k)].load (std::memory_order_relaxed);
         const bool changes = value != store.live (k);
         setParameter (k, value);
-        if (changes || announce == Announce::all)
+        if (announce == Announce::changesLater)
+        {
+            if (changes)
+                changed |= std::uint64_t{ 1 } << k;
+        }
+        else if (changes || announce == Announce::all)
             getParameters()[k]->sendValueChangedMessageToListeners (value);
     }
+    if (changed != 0)
+        announcements.defer (changed);
     uiRefreshFlags.raiseForProgramChange();
+}
+
+void TubenwerkSarvaneAudioProcessor::setParameterFromHost (int index, float value)
+{
+    announcements.strike (index);
+    setParameter (index, value);
+}
+
+void TubenwerkSarvaneAudioProcessor::announceDeferredValues()
+{
+    const auto due = announcements.take (processing.load (std::memory_order_relaxed));
+    for (int k = 0; k < param::count; ++k)
+        if ((due >> k) & 1u)
+            getParameters()[k]->sendValueChangedMessageToListeners (store.live (k));
 }
 
 const juce::String TubenwerkSarvaneAudioProcessor::getProgramName (int index) { return store.programName (index); }
@@ -340,9 +366,14 @@ void TubenwerkSarvaneAudioProcessor::prepareToPlay (double sampleRate, int maxim
     chain.prepare (sampleRate, maximumExpectedSamplesPerBlock, hostTempo(), store.liveTable(), store.currentIrPath());
     // Preparing resets every module: a reset asked for before it is done.
     resetPending.store (false, std::memory_order_relaxed);
+    processing.store (true, std::memory_order_relaxed);
 }
 
-void TubenwerkSarvaneAudioProcessor::releaseResources() { chain.release(); }
+void TubenwerkSarvaneAudioProcessor::releaseResources()
+{
+    processing.store (false, std::memory_order_relaxed);
+    chain.release();
+}
 
 void TubenwerkSarvaneAudioProcessor::reset() { resetPending.store (true, std::memory_order_release); }
 
@@ -359,6 +390,8 @@ void TubenwerkSarvaneAudioProcessor::setNonRealtime (bool isNonRealtime) noexcep
 void TubenwerkSarvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
+    // The host's parameter changes for this block are in.
+    announcements.blockStarted();
 
     const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();

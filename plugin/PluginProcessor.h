@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeferredAnnouncements.h"
 #include "ProgramStore.h"
 #include "SignalChain.h"
 #include "UiRefreshFlags.h"
@@ -79,6 +80,10 @@ public:
 
     /** setParameter followed by the notification of host and listeners (message thread). */
     void setParameterNotifyingHost (int index, float value);
+
+    /** A value the host set (any thread): setParameter, and what a program change still owed the
+        host for this parameter is dropped, since the host's own value is the latest. */
+    void setParameterFromHost (int index, float value);
 
     /** Display text of parameter `index` at any value; "fxSpeed" follows the live "fxSync". */
     juce::String parameterTextForValue (int index, float value) const;
@@ -194,12 +199,16 @@ private:
     /** Which values a re-sent channel announces to the host and the listeners. */
     enum class Announce
     {
-        changes, ///< those that differ from the live values
+        changes,      ///< those that differ from the live values
+        changesLater, ///< those, once the host's changes of its next block are in
         all
     };
 
     /** Re-sends the current program's active channel to the chain, the host and the editor. */
     void applyCurrentChannel (Announce announce);
+
+    /** On the timer: announces what a program change off the message thread still owes the host. */
+    void announceDeferredValues();
 
     /** Applies a channel reading to the active channel through setParameter with notification. */
     void applyToActiveChannel (const sarvane::preset::ChannelReading& reading);
@@ -210,6 +219,8 @@ private:
     sarvane::ProgramStore store;
     sarvane::SignalChain chain;
     std::atomic<bool> resetPending{ false }; ///< taken by the audio thread at the start of a block
+    std::atomic<bool> processing{ false };   ///< between prepareToPlay and releaseResources
+    sarvane::DeferredAnnouncements announcements;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TubenwerkSarvaneAudioProcessor)
 };

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <vector>
@@ -721,11 +722,63 @@ TEST (Vst3Host, AParameterSetRightAfterAProgramChangeIsKept)
     EXPECT_LT (differenceDb ({ heard.begin() + 20 * hostBlock, heard.end() }, referenceSound (saved.state, 6)), -100.0);
 }
 
+/** Records, on any thread, the values the plug-in announces to the host for its parameters. */
+class AnnouncedValues final : public juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit AnnouncedValues (juce::AudioPluginInstance& pluginIn)
+        : plugin (pluginIn)
+    {
+        for (auto* p : plugin.getParameters())
+            p->addListener (this);
+    }
+
+    ~AnnouncedValues() override
+    {
+        for (auto* p : plugin.getParameters())
+            p->removeListener (this);
+    }
+
+    AnnouncedValues (const AnnouncedValues&) = delete;
+    AnnouncedValues& operator= (const AnnouncedValues&) = delete;
+
+    void parameterValueChanged (int index, float value) override
+    {
+        const std::scoped_lock lock (mutex);
+        values.emplace_back (index, value);
+    }
+    void parameterGestureChanged (int, bool) override {}
+
+    std::vector<float> of (int index) const
+    {
+        const std::scoped_lock lock (mutex);
+        std::vector<float> result;
+        for (const auto& [i, v] : values)
+            if (i == index)
+                result.push_back (v);
+        return result;
+    }
+
+    void clear()
+    {
+        const std::scoped_lock lock (mutex);
+        values.clear();
+    }
+
+private:
+    juce::AudioPluginInstance& plugin;
+    mutable std::mutex mutex;
+    std::vector<std::pair<int, float>> values;
+};
+
 // One process call carrying the program-change parameter and "ampGain", in either order of its
 // queues, with the program change also given to the edit controller before the block (as a host
 // tells both halves) or not at all (the framework's wrapper switches programs only through the
-// edit controller, so the program stays). Either way "ampGain" ends at the host's value in the
-// current program, sounds so, and the plug-in reports nothing that contradicts it.
+// edit controller, so the program stays); and with "ampGain" and "ampMaster" set by the host
+// beforehand to values the new program does not hold, so that the program change has them to
+// report. Either way "ampGain" ends at the host's value in the current program, sounds so, and
+// nothing the plug-in reports, in the block or afterwards, contradicts it; the program's other
+// values reach the host.
 TEST (Vst3Host, ProgramAndParameterChangesInOneProcessCall)
 {
     struct Case
@@ -733,13 +786,18 @@ TEST (Vst3Host, ProgramAndParameterChangesInOneProcessCall)
         const char* what;
         bool toController;
         bool programQueueFirst;
+        bool otherValuesBefore;
     };
     const Case cases[] = {
-        { "controller told, program queue first", true, true },
-        { "controller told, ampGain queue first", true, false },
-        { "process call only, program queue first", false, true },
-        { "process call only, ampGain queue first", false, false },
+        { "controller told, program queue first", true, true, false },
+        { "controller told, ampGain queue first", true, false, false },
+        { "process call only, program queue first", false, true, false },
+        { "process call only, ampGain queue first", false, false, false },
+        { "other values before, controller told, program queue first", true, true, true },
+        { "other values before, controller told, ampGain queue first", true, false, true },
     };
+    constexpr int ampMasterIndex = 16;
+    constexpr float gainBefore = 0.9f, masterBefore = 0.987f;
     const auto savedEdited = saveEditedProgram(), savedFirst = saveEditedProgram (0);
     for (const auto& c : cases)
     {
@@ -756,7 +814,15 @@ TEST (Vst3Host, ProgramAndParameterChangesInOneProcessCall)
             BlockChanges none, reported;
             direct.process (silence, none, reported);
         }
+        if (c.otherValuesBefore)
+        {
+            plugin->getParameters()[ampGainIndex]->setValueNotifyingHost (gainBefore);
+            plugin->getParameters()[ampMasterIndex]->setValueNotifyingHost (masterBefore);
+            BlockChanges changes{ { ampGainIndex, gainBefore }, { ampMasterIndex, masterBefore } }, reported;
+            direct.process (silence, changes, reported);
+        }
 
+        AnnouncedValues announced (*plugin);
         if (c.toController)
             plugin->setCurrentProgram (editedProgram);
         BlockChanges changes = c.programQueueFirst ? BlockChanges{ { program, programValue (editedProgram) }, { ampGainIndex, editedGain } }
@@ -773,11 +839,27 @@ TEST (Vst3Host, ProgramAndParameterChangesInOneProcessCall)
         }
         EXPECT_NEAR (reading.ampGain, editedGain, 1.0e-5f);
 
+        // The program's "ampMaster" is reported once the block has run; the wait only bounds a
+        // plug-in that never reports it.
+        if (c.otherValuesBefore)
+        {
+            for (int waited = 0; waited < 5000 && announced.of (ampMasterIndex).empty(); waited += 10)
+                juce::Thread::sleep (10);
+            const auto master = announced.of (ampMasterIndex);
+            ASSERT_FALSE (master.empty());
+            EXPECT_EQ (master.back(), plugin->getParameters()[ampMasterIndex]->getValue());
+            EXPECT_NE (master.back(), masterBefore);
+        }
+        for (const float v : announced.of (ampGainIndex))
+            EXPECT_EQ (v, editedGain) << "announced ampGain";
+
         // The sound after the gain's glide (2048 samples) is over.
         for (int b = 0; b < 4; ++b)
         {
             BlockChanges none, later;
             direct.process (silence, none, later);
+            const auto laterReport = later.last (ampGainIndex);
+            EXPECT_TRUE (!laterReport || static_cast<float> (*laterReport) == editedGain) << "reported ampGain " << *laterReport;
         }
         std::vector<float> heard;
         for (int b = 0; b < 40; ++b)
@@ -788,7 +870,7 @@ TEST (Vst3Host, ProgramAndParameterChangesInOneProcessCall)
                 heard.insert (heard.end(), out.begin(), out.end());
         }
         const auto& reference = reading.program == editedProgram ? savedEdited.state : savedFirst.state;
-        EXPECT_LT (differenceDb (heard, referenceSound (reference, 7)), -100.0);
+        EXPECT_LT (differenceDb (heard, referenceSound (reference, c.otherValuesBefore ? 8 : 7)), -100.0);
     }
 }
 
