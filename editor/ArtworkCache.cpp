@@ -19,22 +19,6 @@ ArtworkCache::Lease ArtworkCache::acquire()
     return made;
 }
 
-ArtworkCache::ArtworkCache()
-    : backgroundDecoder ([this]
-                         { decodeInBackground(); })
-{
-}
-
-ArtworkCache::~ArtworkCache()
-{
-    {
-        const std::scoped_lock guard (stopLock);
-        stopping = true;
-    }
-    stopRequested.notify_all();
-    backgroundDecoder.join();
-}
-
 juce::Image ArtworkCache::decode (artwork::Id id, int scale)
 {
     const auto bytes = artwork::imageBytes (id, scale);
@@ -75,8 +59,8 @@ juce::Image ArtworkCache::get (artwork::Id id, int scale)
     const int index = static_cast<int> (id);
     if (index < 0 || index >= artwork::count || (scale != 1 && scale != 2))
         return {};
-    if (scale == 2 && artwork::isMicrophoneStrip (id))
-        releaseUnusedDoubleSizeStrips();
+    if (artwork::isMicrophoneStrip (id))
+        releaseUnusedStrips (scale);
 
     auto& slot = slots[static_cast<std::size_t> (index)][static_cast<std::size_t> (scale - 1)];
     const std::scoped_lock guard (slot.lock);
@@ -95,35 +79,24 @@ bool ArtworkCache::isDecoded (artwork::Id id, int scale)
     return slot.image.isValid();
 }
 
-void ArtworkCache::waitForBackgroundDecoding()
+int ArtworkCache::decodedCount()
 {
-    while (!decodedInBackground)
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-}
-
-void ArtworkCache::decodeInBackground()
-{
-    std::unique_lock guard (stopLock);
-    if (!stopRequested.wait_for (guard, std::chrono::milliseconds (250), [this]
-                                 { return stopping; }))
-    {
-        // In catalogue order: the window's images first, the microphone strips last.
-        for (int i = 0; i < artwork::count && !stopping; ++i)
+    int count = 0;
+    for (auto& scales : slots)
+        for (auto& slot : scales)
         {
-            guard.unlock();
-            get (static_cast<artwork::Id> (i), 1);
-            guard.lock();
+            const std::scoped_lock guard (slot.lock);
+            count += slot.image.isValid() ? 1 : 0;
         }
-    }
-    decodedInBackground = true;
+    return count;
 }
 
-void ArtworkCache::releaseUnusedDoubleSizeStrips()
+void ArtworkCache::releaseUnusedStrips (int scale)
 {
     // A strip whose pixels only this cache references is in no control any more.
     for (int i = 0; i < artwork::microphoneStripCount; ++i)
     {
-        auto& slot = slots[static_cast<std::size_t> (static_cast<int> (artwork::Id::firstMicrophoneStrip) + i)][1];
+        auto& slot = slots[static_cast<std::size_t> (static_cast<int> (artwork::Id::firstMicrophoneStrip) + i)][static_cast<std::size_t> (scale - 1)];
         const std::scoped_lock guard (slot.lock);
         if (slot.image.isValid() && slot.image.getReferenceCount() <= 1)
             slot.image = {};

@@ -110,7 +110,7 @@ TubenwerkSarvaneAudioProcessorEditor::~TubenwerkSarvaneAudioProcessorEditor()
 
 TubenwerkSarvaneAudioProcessor::EditorFactory TubenwerkSarvaneAudioProcessorEditor::factory()
 {
-    return [artwork = sarvane::ArtworkCache::acquire()] (TubenwerkSarvaneAudioProcessor& p)
+    return [] (TubenwerkSarvaneAudioProcessor& p)
     { return new TubenwerkSarvaneAudioProcessorEditor (p); };
 }
 

@@ -77,9 +77,8 @@ public:
     explicit TubenwerkSarvaneAudioProcessorEditor (TubenwerkSarvaneAudioProcessor& processor);
     ~TubenwerkSarvaneAudioProcessorEditor() override;
 
-    /** What the plug-in formats give the processor to make its windows. It holds a share of the
-        process's artwork cache for as long as the processor lives: the first share starts decoding
-        the microphone filmstrips in the background, so that a window finds them ready. */
+    /** What the plug-in formats give the processor to make its windows. It holds no artwork: a
+        window takes its share of the process's artwork cache when it opens. */
     static TubenwerkSarvaneAudioProcessor::EditorFactory factory();
 
     void paint (juce::Graphics& g) override;

@@ -1,4 +1,4 @@
-// Decoding the embedded artwork: what a window costs once the background thread has decoded the
+// Decoding the embedded artwork: what a window costs beside an open window that has decoded the
 // artwork, what decoding every image of the window costs (the microphone strips aside), the same
 // at twice the size for dense screens, and the sixteen microphone strips.
 #include <editor/ArtworkCache.h>
@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <juce_events/juce_events.h>
+
+#include <vector>
 
 namespace
 {
@@ -36,11 +38,13 @@ void BM_DecodeMicrophoneStrips (benchmark::State& state)
             benchmark::DoNotOptimize (ArtworkCache::decode (static_cast<Id> (static_cast<int> (Id::firstMicrophoneStrip) + i), 1).getPixelData());
 }
 
-/** A window opening once the background thread is done: it takes every image from the cache. */
+/** A window opening beside another: it takes every image from the cache. */
 void BM_OpenWindowArtworkFromCache (benchmark::State& state)
 {
     const auto cache = ArtworkCache::acquire();
-    cache->waitForBackgroundDecoding();
+    std::vector<sarvane::ArtworkImage> openWindow;
+    for (int i = 0; i < static_cast<int> (Id::firstMicrophoneStrip); ++i)
+        openWindow.emplace_back (cache, static_cast<Id> (i));
     for ([[maybe_unused]] auto _ : state)
         for (int i = 0; i < static_cast<int> (Id::firstMicrophoneStrip); ++i)
             benchmark::DoNotOptimize (sarvane::ArtworkImage (cache, static_cast<Id> (i)).logicalImage().getPixelData());

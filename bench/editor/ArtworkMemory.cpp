@@ -1,8 +1,8 @@
 // Resident memory of plug-in instances as a host holds them: prepared processors made through
-// the plug-in formats' factory, their windows closed and open. An open window holds what the
-// finished window draws: every image of the window and its dialogs at scale 1 and the two
-// microphone strips its controls show. Prints one line per step (Linux: /proc/self/statm).
-#include <editor/ArtworkImage.h>
+// the plug-in formats' factory, their windows closed and open (each window painted once, so that
+// it holds what it draws). Prints one line per step (Linux: /proc/self/statm) and whether each
+// stays within its budget: the first instance 40 MB with its window closed and 100 MB with it
+// open, each further instance 10 MB.
 #include <editor/PluginEditor.h>
 
 #include <juce_events/juce_events.h>
@@ -22,24 +22,16 @@ double residentMegabytes()
     return static_cast<double> (resident) * static_cast<double> (juce::SystemStats::getPageSize()) / (1024.0 * 1024.0);
 }
 
-struct Window
+std::unique_ptr<juce::AudioProcessorEditor> openWindow (TubenwerkSarvaneAudioProcessor& processor)
 {
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-    std::vector<sarvane::ArtworkImage> images;
-};
-
-Window openWindow (TubenwerkSarvaneAudioProcessor& processor, int side)
-{
-    Window w;
-    w.editor.reset (processor.createEditor());
-    const auto cache = sarvane::ArtworkCache::acquire();
-    using sarvane::artwork::Id;
-    for (int i = 0; i < static_cast<int> (Id::firstMicrophoneStrip); ++i)
-        w.images.emplace_back (cache, static_cast<Id> (i));
-    w.images.emplace_back (cache, sarvane::artwork::microphoneStrip (sarvane::artwork::Side::left, 1 + side % 4, false));
-    w.images.emplace_back (cache, sarvane::artwork::microphoneStrip (sarvane::artwork::Side::right, 1 + (side + 1) % 4, false));
-    return w;
+    std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditor());
+    juce::Image frame (juce::Image::ARGB, window->getWidth(), window->getHeight(), true);
+    juce::Graphics g (frame);
+    window->paintEntireComponent (g, true);
+    return window;
 }
+
+const char* verdict (double megabytes, double budget) { return megabytes <= budget ? "within" : "OVER"; }
 } // namespace
 
 int main()
@@ -55,41 +47,35 @@ int main()
         instances.back()->prepareToPlay (48000.0, 512);
     };
 
-    const double decodeStart = juce::Time::getMillisecondCounterHiRes();
     addInstance();
-    sarvane::ArtworkCache::acquire()->waitForBackgroundDecoding();
-    const double decodeMs = juce::Time::getMillisecondCounterHiRes() - decodeStart;
     const double one = residentMegabytes();
-    std::printf ("%-44s %8.1f MB  (microphone strips ready %.0f ms after construction)\n", "1 instance, window closed", one, decodeMs);
+    std::printf ("%-44s %8.1f MB  (%s the 40 MB budget)\n", "1 instance, window closed", one, verdict (one, 40.0));
 
-    std::vector<Window> windows;
-    windows.push_back (openWindow (*instances[0], 0));
+    std::vector<std::unique_ptr<juce::AudioProcessorEditor>> windows;
+    windows.push_back (openWindow (*instances[0]));
     const double oneOpen = residentMegabytes();
-    std::printf ("%-44s %8.1f MB\n", "1 instance, window open", oneOpen);
+    std::printf ("%-44s %8.1f MB  (%s the 100 MB budget)\n", "1 instance, window open", oneOpen, verdict (oneOpen, 100.0));
     windows.clear();
+    const double oneClosedAgain = residentMegabytes();
+    std::printf ("%-44s %8.1f MB\n", "1 instance, window closed again", oneClosedAgain);
 
     for (int i = 1; i < 8; ++i)
         addInstance();
     const double eight = residentMegabytes();
-    std::printf ("%-44s %8.1f MB\n", "8 instances, windows closed", eight);
+    std::printf ("%-44s %8.1f MB  (%.1f MB each further instance: %s the 10 MB budget)\n", "8 instances, windows closed", eight, (eight - oneClosedAgain) / 7.0,
+                 verdict ((eight - oneClosedAgain) / 7.0, 10.0));
 
     for (int i = 0; i < 8; ++i)
-        windows.push_back (openWindow (*instances[static_cast<std::size_t> (i)], i));
+        windows.push_back (openWindow (*instances[static_cast<std::size_t> (i)]));
     const double eightOpen = residentMegabytes();
-    std::printf ("%-44s %8.1f MB\n", "8 instances, windows open", eightOpen);
-
-    std::printf ("eight closed cost %.1f MB over one closed (budget 80 MB); eight open cost %.1f MB over one open\n", eight - one, eightOpen - oneOpen);
+    std::printf ("%-44s %8.1f MB  (%.1f MB each further open window)\n", "8 instances, windows open", eightOpen, (eightOpen - oneOpen) / 7.0);
 
     windows.clear();
     instances.clear();
-    // A host's scan makes an instance, asks it a few things and destroys it: the time with the
-    // artwork share (its background decoding started and stopped) and without.
-    for (const bool withWindow : { false, true })
-    {
-        const double scanStart = juce::Time::getMillisecondCounterHiRes();
-        for (int i = 0; i < 10; ++i)
-            TubenwerkSarvaneAudioProcessor scanned (withWindow ? TubenwerkSarvaneAudioProcessorEditor::factory() : TubenwerkSarvaneAudioProcessor::EditorFactory());
-        std::printf ("a scan, made and destroyed alone, %s: %.1f ms\n", withWindow ? "with the artwork share" : "without a window", (juce::Time::getMillisecondCounterHiRes() - scanStart) / 10.0);
-    }
+    // A host's scan makes an instance, asks it a few things and destroys it.
+    const double scanStart = juce::Time::getMillisecondCounterHiRes();
+    for (int i = 0; i < 10; ++i)
+        TubenwerkSarvaneAudioProcessor scanned (TubenwerkSarvaneAudioProcessorEditor::factory());
+    std::printf ("a scan, made and destroyed alone: %.1f ms\n", (juce::Time::getMillisecondCounterHiRes() - scanStart) / 10.0);
     return 0;
 }

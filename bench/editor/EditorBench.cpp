@@ -1,7 +1,7 @@
 // The plug-in window on the message thread: opening it, from the factory's call to the first frame
-// painted, with the artwork already decoded by the background thread; and one tick of its refresh
-// timer when nothing was changed (it reads the two meters and nothing else).
-#include <editor/ArtworkCache.h>
+// painted, as the first window (it decodes the artwork it draws) and beside an open window (the
+// artwork is decoded); and one tick of its refresh timer when nothing was changed (it reads the two
+// meters and nothing else).
 #include <editor/PluginEditor.h>
 #include <plugin/PluginProcessor.h>
 
@@ -15,11 +15,10 @@ namespace
 {
 /** The editor as a host gets it from the processor, painted into a 650 × 500 image as the window's
     first frame; closing it is outside the measurement. */
-void BM_OpenWindowToFirstFrame (benchmark::State& state)
+void openWindowToFirstFrame (benchmark::State& state, bool anotherWindowOpen)
 {
-    const auto cache = sarvane::ArtworkCache::acquire();
-    cache->waitForBackgroundDecoding();
     TubenwerkSarvaneAudioProcessor processor (TubenwerkSarvaneAudioProcessorEditor::factory());
+    std::unique_ptr<juce::AudioProcessorEditor> other (anotherWindowOpen ? processor.createEditor() : nullptr);
     juce::Image frame (juce::Image::ARGB, 650, 500, true);
     for ([[maybe_unused]] auto _ : state)
     {
@@ -35,11 +34,12 @@ void BM_OpenWindowToFirstFrame (benchmark::State& state)
     }
 }
 
+void BM_OpenFirstWindowToFirstFrame (benchmark::State& state) { openWindowToFirstFrame (state, false); }
+void BM_OpenWindowBesideAnotherToFirstFrame (benchmark::State& state) { openWindowToFirstFrame (state, true); }
+
 /** A tick once the opening refreshes are over: no refresh flag is raised. */
 void BM_IdleTimerTick (benchmark::State& state)
 {
-    const auto cache = sarvane::ArtworkCache::acquire();
-    cache->waitForBackgroundDecoding();
     TubenwerkSarvaneAudioProcessor processor;
     TubenwerkSarvaneAudioProcessorEditor editor (processor);
     for (int i = 0; i < 8; ++i)
@@ -48,7 +48,8 @@ void BM_IdleTimerTick (benchmark::State& state)
         editor.timerCallback();
 }
 
-BENCHMARK (BM_OpenWindowToFirstFrame)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_OpenFirstWindowToFirstFrame)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_OpenWindowBesideAnotherToFirstFrame)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_IdleTimerTick)->Unit (benchmark::kMicrosecond);
 } // namespace
 

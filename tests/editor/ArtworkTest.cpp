@@ -2,12 +2,15 @@
 // expects, at one and two times its logical size, and the process-wide cache that decodes it.
 #include <editor/ArtworkCache.h>
 #include <editor/ArtworkImage.h>
+#include <editor/PluginEditor.h>
+#include <plugin/PluginProcessor.h>
 
 #include <artwork/PixelCodec.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <span>
 
 namespace
@@ -168,35 +171,53 @@ TEST (Artwork, EveryKnobFrameDiffersFromTheNextAndTheMicrophoneShrinksWithDistan
     EXPECT_GT (covered (0), covered (32) * 3 / 2);
 }
 
-TEST (ArtworkCacheTest, InstancesShareOneDecodedCopyAndTheDoubleSizeStripsGoWhenUnused)
+// A plug-in instance without its window decodes nothing; its window decodes what it draws and
+// shares it with every other window; the last window to close frees it all.
+TEST (ArtworkCacheTest, OnlyOpenWindowsHoldArtworkAndTheyShareOneDecodedCopy)
 {
-    const auto first = ArtworkCache::acquire();
-    const auto second = ArtworkCache::acquire();
-    ASSERT_EQ (first, second);
+    TubenwerkSarvaneAudioProcessor first (TubenwerkSarvaneAudioProcessorEditor::factory());
+    TubenwerkSarvaneAudioProcessor second (TubenwerkSarvaneAudioProcessorEditor::factory());
+    first.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (ArtworkCache::acquire()->decodedCount(), 0);
 
-    first->waitForBackgroundDecoding();
-    for (int i = 0; i < sarvane::artwork::microphoneStripCount; ++i)
     {
-        const auto id = static_cast<Id> (static_cast<int> (Id::firstMicrophoneStrip) + i);
-        EXPECT_TRUE (first->isDecoded (id, 1));
-        EXPECT_FALSE (first->isDecoded (id, 2));
+        const std::unique_ptr<juce::AudioProcessorEditor> window (first.createEditor());
+        const auto cache = ArtworkCache::acquire();
+        const int decoded = cache->decodedCount();
+        EXPECT_GT (decoded, 0);
+        // The window's two microphones show one strip each: no other strip is decoded.
+        int strips = 0;
+        for (int i = 0; i < sarvane::artwork::microphoneStripCount; ++i)
+            for (const int scale : { 1, 2 })
+                strips += cache->isDecoded (static_cast<Id> (static_cast<int> (Id::firstMicrophoneStrip) + i), scale) ? 1 : 0;
+        EXPECT_LE (strips, 2);
+
+        const std::unique_ptr<juce::AudioProcessorEditor> otherWindow (second.createEditor());
+        EXPECT_EQ (cache->decodedCount(), decoded);
+        const sarvane::ArtworkImage a (cache, Id::gainKnob);
+        const sarvane::ArtworkImage b (ArtworkCache::acquire(), Id::gainKnob);
+        EXPECT_EQ (a.logicalImage().getPixelData(), b.logicalImage().getPixelData());
     }
+    EXPECT_EQ (ArtworkCache::acquire()->decodedCount(), 0);
+}
 
-    // Two controls of two windows share the pixels of one decoded image.
-    const sarvane::ArtworkImage a (first, Id::gainKnob);
-    const sarvane::ArtworkImage b (second, Id::gainKnob);
-    EXPECT_EQ (a.logicalImage().getPixelData(), b.logicalImage().getPixelData());
-
+// A strip no control holds any more is let go, at either scale, when a control asks for another.
+TEST (ArtworkCacheTest, MicrophoneStripsGoWhenNoControlHoldsThem)
+{
+    const auto cache = ArtworkCache::acquire();
     const auto leftStrip = microphoneStrip (Side::left, 2, true);
     const auto rightStrip = microphoneStrip (Side::right, 2, true);
     {
-        const sarvane::ArtworkImage mic (first, leftStrip);
+        const sarvane::ArtworkImage mic (cache, leftStrip);
         EXPECT_EQ (mic.forScale (2.0f).getWidth(), 2 * 276);
-        EXPECT_TRUE (first->isDecoded (leftStrip, 2));
+        EXPECT_TRUE (cache->isDecoded (leftStrip, 1));
+        EXPECT_TRUE (cache->isDecoded (leftStrip, 2));
     }
-    // The left strip's control is gone: the next double-size strip a window asks for lets it go.
-    const sarvane::ArtworkImage other (first, rightStrip);
+    const sarvane::ArtworkImage other (cache, rightStrip);
     EXPECT_EQ (other.forScale (2.0f).getWidth(), 2 * 274);
-    EXPECT_FALSE (first->isDecoded (leftStrip, 2));
-    EXPECT_TRUE (first->isDecoded (rightStrip, 2));
+    for (const int scale : { 1, 2 })
+    {
+        EXPECT_FALSE (cache->isDecoded (leftStrip, scale));
+        EXPECT_TRUE (cache->isDecoded (rightStrip, scale));
+    }
 }
