@@ -112,11 +112,13 @@ void TubenwerkSarvaneAudioProcessor::setCurrentProgram (int index)
     // The host hears of the values that change, not of those it already has: a value announced
     // again would override a state it restores right after (hosts apply their program parameter
     // when a project opens, Ardour 7 before it restores the state; the wrapper does not announce a
-    // restore), and the host would send it back. Off the framework's message thread (with the VST3
-    // wrapper on Linux, every host call while no plug-in window is open) even the changes wait:
+    // restore), and the host would send it back. In the VST3 wrapper, off the framework's message
+    // thread (on Linux, every host call while no plug-in window is open), even the changes wait:
     // the wrapper would report them after the next block with the program's value, over a change
-    // the host made in that block.
-    applyCurrentChannel (juce::MessageManager::existsAndIsCurrentThread() ? Announce::changes : Announce::changesLater);
+    // the host made in that block. The LV2 wrapper reports a change in its next run with the value
+    // the parameter has by then.
+    const bool reportedAfterTheNextBlock = wrapperType == wrapperType_VST3 && !juce::MessageManager::existsAndIsCurrentThread();
+    applyCurrentChannel (reportedAfterTheNextBlock ? Announce::changesLater : Announce::changes);
 }
 
 void TubenwerkSarvaneAudioProcessor::applyCurrentChannel (Announce announce)
