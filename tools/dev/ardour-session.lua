@@ -1,8 +1,9 @@
 -- For ardour7-lua (tools/dev/ardour-session.sh runs it): a 48 kHz session with a mono track that
 -- plays a region of three seconds (the "Sarvane Test Riff" generator bounced into it) through the
 -- plug-in's VST3. Picks program 5 (the sixth) of the host's program list, sets "ampGain" to 0.42,
--- exports the first two seconds twice, saves, reopens the session and exports again. Prints what
--- Ardour shows for "ampGain" before saving and after reopening; the wrapper compares the exports.
+-- exports the first two seconds twice, saves, reopens the session and exports again; then picks
+-- program 7 and sets "ampGain" to 0.33 at once. Prints what Ardour shows for "ampGain" before
+-- saving, after reopening and after program 7; the wrapper compares the exports.
 --
 --   ardour7-lua ardour-session.lua WORK_FOLDER
 
@@ -67,4 +68,11 @@ local reopened = sarvane_on (Session:route_by_name ("Guitar"))
 assert (reopened, "the plug-in is missing after reopening")
 print (string.format ("ampGain after reopening: %.5f", ARDOUR.LuaAPI.get_processor_param (reopened, 11, true)))
 export ("reopened")
+
+-- A program picked and a parameter set at once reach the plug-in in the same block: the parameter
+-- stays at the host's value, though the new program holds another.
+assert (reopened:to_insert ():plugin (0):load_preset (reopened:to_insert ():plugin (0):preset_by_uri ("VST3-P:" .. plugin_id .. ":0007")), "cannot pick program 7")
+ARDOUR.LuaAPI.set_processor_param (reopened, 11, 0.33)
+sleep (1)
+print (string.format ("ampGain after program 7 and 0.33 at once: %.5f", ARDOUR.LuaAPI.get_processor_param (reopened, 11, true)))
 close_session ()

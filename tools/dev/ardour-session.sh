@@ -3,9 +3,10 @@
 # own, mostly as they exit). Runs tools/dev/ardour-session.lua through Ardour 7's Lua session tool
 # with the "None (Dummy)" backend: a session with the plug-in's VST3 on a mono track, program 5
 # picked from Ardour's program list, "ampGain" set to 0.42, two exports, save, reopen, a third
-# export. Then it compares the exports, which must be equal sample for sample (the exit status
-# says whether they are), and shows what Ardour reports for "ampGain" before saving and after
-# reopening (both 0.42000).
+# export; then program 7 picked and "ampGain" set to 0.33 at once. Then it compares the exports,
+# which must be equal sample for sample (the exit status says whether they are), and shows what
+# Ardour reports for "ampGain" before saving and after reopening (both 0.42000) and after program 7
+# (0.33000).
 #
 #   tools/dev/ardour-session.sh [BUILD_FOLDER]     (default: build)
 #
