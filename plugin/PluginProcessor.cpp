@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "HostParameter.h"
+#include "ParameterText.h"
 
 #include <presets/LegacyPreset.h>
 #include <presets/PresetFiles.h>
