@@ -1,5 +1,6 @@
 #include "HostParameter.h"
 
+#include "ParameterText.h"
 #include "PluginProcessor.h"
 
 namespace sarvane

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <effects/NoteValues.h>
+
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
+#include <span>
 #include <string_view>
 
 namespace sarvane
@@ -75,15 +78,58 @@ enum class Kind : std::uint8_t
     continuous,
 };
 
+/** How a parameter's value shows as text, and so how a typed text reads back (ParameterText.h
+    writes and reads each display once). */
+enum class Display : std::uint8_t
+{
+    onOff,     ///< the row's two names, the second for any value but 0: "Off"/"On", "Mono"/"Stereo"
+    names,     ///< the row's n names, item ⌈(n − 1)·v⌉ as a choice decodes it, any other as the last
+    tenths,    ///< the 0 … 10 knobs: 10·v with two decimals
+    linear,    ///< factor·v + offset with two decimals, in the row's unit (the gate's milliseconds)
+    decibels,  ///< the gate threshold: 20·log10(v³) with six digits, "-inf" at 0
+    capEdge,   ///< a microphone's place: "Cap: 44%, Edge: 56%", whole percent of the way off the middle
+    panShares, ///< a microphone's pan: "L: 70%, R: 30%", whole percent
+    abShares,  ///< the two microphones' mix: "A: 25.00%, B: 75.00%"
+    noteValue, ///< "fxSpeed": the note value (NoteValues.h) while "fxSync" is on, else as tenths
+};
+
+/** The facts of a parameter's text. */
+struct Text
+{
+    Display display;
+    std::span<const std::string_view> names{}; ///< onOff and names: the texts of the positions
+    float factor = 0.0f;                       ///< linear: the number shown is factor·v + offset
+    float offset = 0.0f;
+    std::string_view unit{}; ///< of the number shown; the shares carry their "%" inside the text
+};
+
+/** What of the window a new value redraws besides every control (UiRefreshFlags raises the flags). */
+enum class Redraw : std::uint8_t
+{
+    controls,    ///< the controls alone
+    monoStereo,  ///< the mix scale or the volume/pan strips
+    cabinet1,    ///< the left microphone's visibility
+    cabinet2,    ///< the right microphone's visibility
+    microphone1, ///< the left microphone's picture and place
+    microphone2, ///< the right microphone's picture and place
+};
+
+/** One parameter: every fact about it lives in its row of `table`. */
 struct Info
 {
     std::string_view identifier; ///< host-visible name and preset-document key
     Kind kind;
     int scale;          ///< choices only: the largest index
     float defaultValue; ///< bit-exact default of every stored value set
+    Text text;
+    Redraw redraw;
+    int documentPlace; ///< position of its "Value" element in a written settings block
 };
 
 extern const std::array<Info, count> table;
+
+/** The parameter indices in the order of their places in written documents. */
+extern const std::array<int, count> documentOrder;
 
 /** True for the four switch kinds. */
 constexpr bool isSwitch (Kind kind) noexcept
@@ -96,7 +142,7 @@ constexpr bool isSwitch (Kind kind) noexcept
     value k / (n − 1), which decodes to item k of a choice, and to off and on for every switch. */
 int stepCount (int index) noexcept;
 
-/** The unit of the number a parameter's text shows: "dB" for the gate threshold, "ms" for the
+/** The unit of the number a parameter's text shows (its row's): "dB" for the gate threshold, "ms" for the
     gate's attack and decay, empty for the rest (the 0 … 10 knobs have none; the shares of the
     microphones' position, pan and mix carry their "%" inside their text). */
 std::string_view unitLabel (int index) noexcept;
@@ -116,27 +162,14 @@ int ceilToInt (float v) noexcept;
 /** The switch rule of the parameter's kind. */
 bool decodeSwitch (Kind kind, float v) noexcept;
 
-/** Display text of parameter `index` at value `v`; `fxSyncValue` is the live value of "fxSync",
-    which decides whether "fxSpeed" shows a number or a note value. Empty for an unknown index. */
-std::string displayText (int index, float v, float fxSyncValue);
+/** Interval 0 … 16 of the tempo-locked note values for an "fxSpeed" value: the tremolo's own
+    rule, so a text names the note value it plays. */
+inline int syncedNoteIndex (float v) noexcept { return noteStepForSpeed (v); }
 
-/** The value a host should set for a text the user typed: any text displayText shows for the
-    parameter reads back to a value that shows that same text; a number in the parameter's own
-    display scale ("7.5" for a 0 … 10 knob, "-12" or "-12 dB" for the gate threshold, whose "-inf"
-    or "inf" is 0, "250" ms for the gate decay, "30" % for the edge, right or B share) to the value
-    the display formula gives. Nothing for text it cannot read. */
-std::optional<float> valueFromText (int index, std::string_view text, float fxSyncValue);
-
-/** Interval 0 … 16 of the tempo-locked note values for an "fxSpeed" value. */
-int syncedNoteIndex (float v) noexcept;
-
-/** Name of synced note interval 0 … 16, e.g. "1/8D". */
-std::string_view syncedNoteName (int noteIndex) noexcept;
-
-/** Cabinet model name for a decoded choice (anything above 3 is the last model). */
-std::string_view cabinetName (int choiceIndex) noexcept;
-
-/** Microphone model name for a decoded choice (anything above 2 is the last model). */
-std::string_view microphoneName (int choiceIndex) noexcept;
+/** Name of synced note interval 0 … 16, e.g. "1/8D" (a number outside names the nearest end). */
+inline std::string_view syncedNoteName (int noteIndex) noexcept
+{
+    return noteValues[static_cast<size_t> (std::clamp (noteIndex, 0, noteValueCount - 1))].name;
+}
 } // namespace param
 } // namespace sarvane

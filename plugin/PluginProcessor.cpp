@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "HostParameter.h"
+#include "ParameterText.h"
 
 #include <presets/LegacyPreset.h>
 #include <presets/PresetFiles.h>
@@ -16,7 +17,7 @@ TubenwerkSarvaneAudioProcessor::TubenwerkSarvaneAudioProcessor (EditorFactory ed
 {
     for (int i = 0; i < param::count; ++i)
         addParameter (new HostParameter (*this, i));
-    startTimer (50);
+    startTimer (timerIntervalMs);
 }
 
 TubenwerkSarvaneAudioProcessor::~TubenwerkSarvaneAudioProcessor() { stopTimer(); }
@@ -213,13 +214,13 @@ bool TubenwerkSarvaneAudioProcessor::restoreCurrentProgramState (const void* dat
 int TubenwerkSarvaneAudioProcessor::readStateDocument (std::unique_ptr<juce::XmlElement> document)
 {
     if (document == nullptr)
-        return 0;
+        return preset::PresetReading::notAPreset;
     if (const auto state = preset::readStateDocument (*document))
     {
         store.storeState (*state);
         applyCurrentChannel (Announce::all);
     }
-    return 5;
+    return preset::PresetReading::stateDocumentGiven;
 }
 
 bool TubenwerkSarvaneAudioProcessor::readProgramDocument (std::unique_ptr<juce::XmlElement> document)
@@ -276,7 +277,7 @@ int TubenwerkSarvaneAudioProcessor::loadPresetData (const void* data, size_t siz
     if (const auto record = preset::legacy::readPresetFile (data, size))
     {
         applyLegacyPreset (*record);
-        return 6;
+        return preset::PresetReading::legacyApplied;
     }
 
     if (size > preset::maxPresetFileBytes)
@@ -289,12 +290,12 @@ int TubenwerkSarvaneAudioProcessor::readLegacyPresetFile (const juce::File& file
 {
     juce::MemoryBlock bytes;
     if (!preset::readFileStart (file, preset::legacy::recordSize, bytes))
-        return 7;
+        return preset::PresetReading::notLegacy;
     const auto record = preset::legacy::readPresetFile (bytes.getData(), bytes.getSize());
     if (!record)
-        return 7;
+        return preset::PresetReading::notLegacy;
     applyLegacyPreset (*record);
-    return 6;
+    return preset::PresetReading::legacyApplied;
 }
 
 void TubenwerkSarvaneAudioProcessor::applyLegacyPreset (const preset::legacy::Record& record)

@@ -115,9 +115,11 @@ public:
     // Preset files, documents and channels A and B (message thread). Loading applies values through
     // setParameter with host notification; the timer loads a new impulse-response path.
 
-    /** Loads a preset file: 6 a legacy record was applied, 1 a preset document was applied, 4 one
-        written by a newer version was applied, 2 a document for another product (nothing
-        applied), 0 not a preset (unreadable, not XML, not a preset document; nothing applied). */
+    /** Loads a preset file; a status of PresetReading: legacyApplied (6) a legacy record was
+        applied, loaded (1) a preset document was applied, loadedFromNewer (4) one written by a
+        newer version was applied, otherProduct (2) a document for another product (nothing
+        applied), notAPreset (0) not a preset (unreadable, not XML, not a preset document; nothing
+        applied). */
     int loadPresetFile (const juce::File& file);
 
     /** loadPresetFile for a file's content. */
@@ -127,7 +129,8 @@ public:
         folder is created when missing. False when the file could not be written. */
     bool savePresetFile (const juce::File& file);
 
-    /** 6 when the file is a legacy preset and was applied, 7 when it is not one (nothing changes). */
+    /** legacyApplied (6) when the file is a legacy preset and was applied, notLegacy (7) when it
+        is not one (nothing changes). */
     int readLegacyPresetFile (const juce::File& file);
 
     /** True when the file is a legacy preset whose settings differ from the active channel's. */
@@ -154,8 +157,8 @@ public:
         (nothing changes) when it is not a preset document. */
     bool readProgramDocument (std::unique_ptr<juce::XmlElement> document);
 
-    /** Stores every program of a state document and makes the recorded one current: 5 when a
-        document was given, 0 when none. */
+    /** Stores every program of a state document and makes the recorded one current:
+        stateDocumentGiven (5) when a document was given, notAPreset (0) when none. */
     int readStateDocument (std::unique_ptr<juce::XmlElement> document);
 
     /** True when applying the preset document would change the active channel; false for no
@@ -193,6 +196,10 @@ public:
     sarvane::UiRefreshFlags uiRefreshFlags;
 
 private:
+    /** How often the timer hands the cabinet its changed controls and looks at the user impulse
+        response's path. */
+    static constexpr int timerIntervalMs = 50;
+
     /** The play head's tempo, when the host provides one. */
     std::optional<float> hostTempo();
 

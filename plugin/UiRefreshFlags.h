@@ -3,6 +3,7 @@
 #include "ParameterTable.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace sarvane
@@ -41,36 +42,34 @@ public:
     /** Whether any flag of `flags` is raised, leaving it raised. */
     bool isRaised (std::uint32_t flags) const noexcept { return (bits.load (std::memory_order_acquire) & flags) != 0; }
 
-    /** What a new value of parameter `index` asks the editor to redraw: everything, and the
-        cabinet and microphone pictures when the parameter changes one of them. */
+    /** The flags beyond refreshAll that a parameter's row asks for. */
+    static constexpr std::uint32_t flagsFor (param::Redraw redraw) noexcept
+    {
+        switch (redraw)
+        {
+            case param::Redraw::controls:
+                break;
+            case param::Redraw::monoStereo:
+                return refreshMonoStereo;
+            case param::Redraw::cabinet1:
+                return refreshCab1;
+            case param::Redraw::cabinet2:
+                return refreshCab2;
+            case param::Redraw::microphone1:
+                return refreshMic1;
+            case param::Redraw::microphone2:
+                return refreshMic2;
+        }
+        return 0;
+    }
+
+    /** What a new value of parameter `index` asks the editor to redraw: every control, and what
+        else its row names (the cabinet and microphone pictures for the parameters that change
+        one of them). */
     void raiseForParameter (int index) noexcept
     {
-        std::uint32_t flags = refreshAll;
-        switch (index)
-        {
-            case param::cabIrType:
-                flags |= refreshMonoStereo;
-                break;
-            case param::cabOn1:
-            case param::cabType1:
-                flags |= refreshCab1;
-                break;
-            case param::micType1:
-            case param::micAngle1:
-                flags |= refreshMic1;
-                break;
-            case param::cabOn2:
-            case param::cabType2:
-                flags |= refreshCab2;
-                break;
-            case param::micType2:
-            case param::micAngle2:
-                flags |= refreshMic2;
-                break;
-            default:
-                break;
-        }
-        raise (flags);
+        const auto extra = param::isValidIndex (index) ? flagsFor (param::table[static_cast<std::size_t> (index)].redraw) : 0u;
+        raise (refreshAll | extra);
     }
 
     /** What a program change asks the editor to re-read. */

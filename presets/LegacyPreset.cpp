@@ -21,6 +21,9 @@ constexpr std::size_t pathOffset = 216;
 // irPathCapacity; what the field holds is judged by irPathFits like any other path.
 constexpr std::size_t pathSize = 260;
 constexpr unsigned char magic[6] = { 'P', 'R', 'S', 'T', '1', 0 };
+// The version word of a record, as written on a little-endian machine and on a big-endian one.
+constexpr int recordVersion = 1;
+constexpr int recordVersionByteSwapped = 256;
 
 int word (const unsigned char* bytes) noexcept { return bytes[0] | (bytes[1] << 8); }
 
@@ -144,7 +147,7 @@ std::optional<Record> readPresetFile (const void* data, std::size_t size)
 bool presetDiffers (const void* data, std::size_t size, const std::array<float, param::count>& current)
 {
     const auto record = readPresetFile (data, size);
-    if (!record || (record->versionWord != 1 && record->versionWord != 256))
+    if (!record || (record->versionWord != recordVersion && record->versionWord != recordVersionByteSwapped))
         return false;
 
     for (int i = 0; i < storedValues; ++i)

@@ -18,10 +18,6 @@ constexpr const char* propertiesTag = "Properties";
 constexpr const char* irPathProperty = "irPath";
 constexpr const char* deviceName = "Tubenwerk Sarvane";
 
-/** The order of the "Value" elements in the settings block. */
-constexpr std::array<int, param::count> writtenOrder{ 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
-                                                      23, 24, 25, 29, 26, 27, 28, 31, 30, 32, 33, 34, 38, 35, 36, 37, 40, 39, 41, 43, 42, 44 };
-
 /** The parameter identifiers as framework strings, made once. */
 const std::array<juce::String, param::count>& identifiers()
 {
@@ -81,7 +77,8 @@ std::optional<int> channelNumber (const juce::String& text)
 
 void addSettingsBlock (juce::XmlElement& parent, const ChannelSettings& channel)
 {
-    for (const int index : writtenOrder)
+    // The "Value" elements in the order of the rows' places.
+    for (const int index : param::documentOrder)
     {
         auto* value = parent.createNewChildElement ("Value");
         value->setAttribute ("property", identifiers()[static_cast<size_t> (index)]);

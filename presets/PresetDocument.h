@@ -75,10 +75,14 @@ struct PresetReading
 {
     enum Status
     {
-        notAPreset = 0,     ///< not an "ostrelPatch" document with a "Properties" element
-        loaded = 1,         ///< settings read
-        otherProduct = 2,   ///< made for another product: nothing read
-        loadedFromNewer = 4 ///< settings read, but written by a newer version of the format
+        notAPreset = 0,      ///< not an "ostrelPatch" document with a "Properties" element
+        loaded = 1,          ///< settings read
+        otherProduct = 2,    ///< made for another product: nothing read
+        loadedFromNewer = 4, ///< settings read, but written by a newer version of the format
+        // What the processor's loaders answer besides the reader's statuses.
+        stateDocumentGiven = 5, ///< the processor's readStateDocument had a document to read
+        legacyApplied = 6,      ///< an old binary record, read and applied
+        notLegacy = 7           ///< readLegacyPresetFile: no old binary record; nothing changes
     };
 
     int status = notAPreset;

@@ -37,6 +37,13 @@ void say (juce::String* problem, const char* why)
 
 constexpr const char* notRegular = "not a regular file (a pipe, a device or a socket)";
 
+/** How much one read asks of the stream (a read takes an int). */
+constexpr std::size_t readChunkBytes = std::size_t{ 1 } << 20;
+
+/** The links a save follows before it writes where the chain stopped, as the system's own limit
+    on resolving a path does. */
+constexpr int maxLinkHops = 40;
+
 /** A regular file open for reading, which remembers whether a read failed. */
 class RegularFileStream final : public juce::InputStream
 {
@@ -175,7 +182,7 @@ bool readFileStart (const juce::File& file, std::size_t maxBytes, juce::MemoryBl
     std::size_t got = 0;
     while (got < wanted)
     {
-        const int chunk = static_cast<int> (juce::jmin (wanted - got, static_cast<std::size_t> (1 << 20)));
+        const int chunk = static_cast<int> (juce::jmin (wanted - got, readChunkBytes));
         const int n = stream->read (static_cast<char*> (bytes.getData()) + got, chunk);
         if (n <= 0)
             break;
@@ -197,21 +204,26 @@ namespace
 juce::File savedFile (const juce::File& file)
 {
     auto target = file;
-    for (int hops = 0; hops < 40 && target.isSymbolicLink(); ++hops)
+    for (int hops = 0; hops < maxLinkHops && target.isSymbolicLink(); ++hops)
         target = target.getLinkedTarget();
     return target;
 }
 
 #if !JUCE_WINDOWS
+/** The ".part" names a save tries ("x.osp.part", "x.osp-1.part", …) before it gives up. */
+constexpr int maxPartFileNames = 100;
+
+/** The permissions a new file gets elsewhere in the framework, less the umask. */
+constexpr mode_t newFileMode = 0644;
+
 /** A new file beside `target` named after it with ".part" (so a left-over from a crash never shows
     up in the preset menus, which list "*.osp"), open for writing; never one that exists. */
 int createPartFile (const juce::File& target, juce::File& part)
 {
-    for (int n = 0; n < 100; ++n)
+    for (int n = 0; n < maxPartFileNames; ++n)
     {
         part = target.getSiblingFile (target.getFileName() + (n == 0 ? juce::String() : "-" + juce::String (n)) + ".part");
-        // The permissions a new file gets elsewhere in the framework, less the umask.
-        const int descriptor = ::open (part.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int descriptor = ::open (part.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFileMode);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;
     }

@@ -13,14 +13,6 @@ namespace
 constexpr int gainChunk = 64;
 }
 
-int Tremolo::noteStepForSpeed (float speedControl) noexcept
-{
-    for (int k = 16; k > 0; --k)
-        if (speedControl >= static_cast<float> (k) / 17.0f)
-            return k;
-    return 0;
-}
-
 void Tremolo::setSampleRate (float rate) noexcept
 {
     sampleRate = rate;
@@ -80,7 +72,7 @@ void Tremolo::setSpeed (float value) noexcept
         periodSamples = sampleRate / rateHz;
         return;
     }
-    const double beats = static_cast<double> (beatsPerPeriod[static_cast<std::size_t> (noteStepForSpeed (value))]);
+    const double beats = static_cast<double> (noteValues[static_cast<std::size_t> (noteStepForSpeed (value))].beatsPerPeriod);
     periodSamples = static_cast<float> (beats * 60.0 * static_cast<double> (sampleRate) / static_cast<double> (tempo));
     rateHz = sampleRate / periodSamples;
 }

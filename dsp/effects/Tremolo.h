@@ -1,8 +1,7 @@
 #pragma once
 
+#include "effects/NoteValues.h"
 #include "elements/ModuleBase.h"
-
-#include <array>
 
 namespace sarvane
 {
@@ -21,14 +20,6 @@ namespace sarvane
 class Tremolo final : public ModuleBase
 {
 public:
-    /** Tempo-locked oscillator periods in quarter-note beats for the 17 note values "2/1" … "1/32T".
-        The triplets are the decimals 2.666, 1.333, 0.666, 0.333, 0.166, not exact thirds, as the
-        tremolo has always timed them. */
-    static constexpr std::array<float, 17> beatsPerPeriod{ 16.0f, 8.0f, 6.0f, 4.0f, 2.666f, 3.0f, 2.0f, 1.333f, 1.5f, 1.0f, 0.666f, 0.75f, 0.5f, 0.333f, 0.375f, 0.25f, 0.166f };
-
-    /** Note-value step 0 … 16 of a speed control v: k when float(k/17) ≤ v, the last step from 16/17 up. */
-    static int noteStepForSpeed (float speedControl) noexcept;
-
     Tremolo() noexcept = default;
 
     /** Rate and glide length. The period is recomputed by the next setSpeed (or setTempo). */
@@ -53,7 +44,8 @@ public:
         positive finite number (a host without a transport may report 0) is ignored, keeping the last. */
     void setTempo (float bpm) noexcept;
 
-    /** Speed control 0 … 1: 0.0625 … 10 Hz free, or one of the 17 note values when locked. */
+    /** Speed control 0 … 1: 0.0625 … 10 Hz free, or one of the 17 note values when locked
+        (noteStepForSpeed, NoteValues.h). */
     void setSpeed (float value) noexcept;
 
     bool on = false;

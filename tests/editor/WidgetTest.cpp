@@ -114,7 +114,7 @@ TEST (OstrelFxSpeedKnobTest, AValueItIsGivenNamesTheNoteTheTremoloPlaysAndTheMou
         for (const float v : { boundary, std::nextafter (boundary, 0.0f) })
         {
             knob.setValue (v, juce::dontSendNotification);
-            const auto played = sarvane::param::syncedNoteName (sarvane::Tremolo::noteStepForSpeed (v));
+            const auto played = sarvane::param::syncedNoteName (sarvane::noteStepForSpeed (v));
             EXPECT_EQ (knob.getTextFromValue (knob.getValue()), juce::String (played.data(), played.size())) << v;
         }
     }

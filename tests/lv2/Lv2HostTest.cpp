@@ -2,6 +2,7 @@
 // parameters set with patch:Set messages on the control input, the values the plug-in reports on
 // its control output, the audio, and state saved and restored through the state interface.
 #include <plugin/ParameterTable.h>
+#include <plugin/ParameterText.h>
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>

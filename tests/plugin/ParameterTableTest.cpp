@@ -1,5 +1,6 @@
 #include <plugin/NumberText.h>
 #include <plugin/ParameterTable.h>
+#include <plugin/ParameterText.h>
 #include <tests/support/ScopedGermanLocale.h>
 
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -228,23 +231,6 @@ TEST (FormatFixed, RoundsHalfAwayFromZeroOnTheExactValue)
 
 TEST (ParameterTable, TypedTextReadsBack)
 {
-    // Every discrete position reads back from its own text.
-    for (int i = 0; i < param::count; ++i)
-    {
-        const auto& info = param::table[static_cast<size_t> (i)];
-        if (info.kind == param::Kind::continuous)
-            continue;
-        const int positions = info.kind == param::Kind::choice ? info.scale : 1;
-        for (int k = 0; k <= positions; ++k)
-        {
-            const float v = static_cast<float> (k) / static_cast<float> (positions);
-            const auto text = param::displayText (i, v, 0.0f);
-            const auto back = param::valueFromText (i, text, 0.0f);
-            ASSERT_TRUE (back.has_value()) << text;
-            EXPECT_EQ (param::displayText (i, *back, 0.0f), text) << i;
-        }
-    }
-
     struct Case
     {
         int index;
@@ -293,14 +279,73 @@ TEST (ParameterTable, TypedTextReadsBack)
         EXPECT_FALSE (param::valueFromText (index, typed, 0.0f).has_value()) << typed;
 }
 
-TEST (ParameterTable, EveryTextReadsBackToAValueThatShowsIt)
+TEST (ParameterTable, EveryParameterShowsItsDisplayAndEveryTextReadsBackToAValueThatShowsIt)
 {
+    // Each parameter's display and a text it shows; the rows cover every display.
+    using D = param::Display;
+    struct Row
+    {
+        int index;
+        D display;
+        float v;
+        const char* text;
+    };
+    const Row rows[] = {
+        { param::bypass, D::onOff, 1.0f, "On" },
+        { param::inChannel, D::names, 1.0f / 3.0f, "Input R" },
+        { param::inputVol, D::tenths, 0.5f, "5.00" },
+        { param::gateOn, D::onOff, 0.0f, "Off" },
+        { param::gateThr, D::decibels, 0.5f, "-18.0618" },
+        { param::gateAtt, D::linear, 1.0f, "100.00" },
+        { param::gateDec, D::linear, 0.5f, "500.50" },
+        { param::hiq, D::onOff, 1.0f, "On" },
+        { param::ampOn, D::onOff, 0.0f, "Off" },
+        { param::ampType, D::names, 0.5f, "B" },
+        { param::ampChannel, D::names, 1.0f, "Drive" },
+        { param::ampGain, D::tenths, 0.185f, "1.85" },
+        { param::ampLow, D::tenths, 0.675f, "6.75" },
+        { param::ampMid, D::tenths, 0.405f, "4.05" },
+        { param::ampHigh, D::tenths, 0.35f, "3.50" },
+        { param::ampPresence, D::tenths, 0.185f, "1.85" },
+        { param::ampMaster, D::tenths, 0.495f, "4.95" },
+        { param::fxOn, D::onOff, 1.0f, "On" },
+        { param::fxSync, D::onOff, 0.0f, "Off" },
+        { param::fxSpeed, D::noteValue, 0.25f, "2.50" },
+        { param::fxDepth, D::tenths, 1.0f, "10.00" },
+        { param::fxReverb, D::tenths, 0.355f, "3.55" },
+        { param::cabIrType, D::onOff, 1.0f, "Stereo" },
+        { param::cabOn1, D::onOff, 1.0f, "On" },
+        { param::cabType1, D::names, 0.25f, "Red Tolex(1 x 12)" },
+        { param::micType1, D::names, 2.0f / 3.0f, "Condenser 1" },
+        { param::micAngle1, D::names, 0.0f, "Straight" },
+        { param::mixAxis1, D::capEdge, 0.21875f, "Cap: 44%, Edge: 56%" },
+        { param::micDistance1, D::tenths, 0.0f, "0.00" },
+        { param::micPhase1, D::onOff, 1.0f, "On" },
+        { param::micVol1, D::tenths, 0.5f, "5.00" },
+        { param::micPan1, D::panShares, 0.3f, "L: 70%, R: 30%" },
+        { param::cabOn2, D::onOff, 0.0f, "Off" },
+        { param::cabType2, D::names, 1.0f, "Cloth Grill (1 x 8)" },
+        { param::micType2, D::names, 1.0f, "Ribbon 1" },
+        { param::micAngle2, D::names, 1.0f, "Angled" },
+        { param::mixAxis2, D::capEdge, 1.0f, "Cap: 0%, Edge: 100%" },
+        { param::micDistance2, D::tenths, 0.25f, "2.50" },
+        { param::micPhase2, D::onOff, 0.0f, "Off" },
+        { param::micVol2, D::tenths, 0.75f, "7.50" },
+        { param::micPan2, D::panShares, 1.0f, "L: 0%, R: 100%" },
+        { param::micRatio, D::abShares, 0.25f, "A: 75.00%, B: 25.00%" },
+        { param::outputVol, D::tenths, 1.0f, "10.00" },
+        { param::limiterOn, D::onOff, 1.0f, "On" },
+        { param::autoResample, D::onOff, 0.0f, "Off" },
+    };
+    ASSERT_EQ (std::size (rows), static_cast<size_t> (param::count));
+
     // Values on binary and decimal grids with their neighbouring floats, where rounded and
-    // truncated numbers change; the fxSpeed note boundaries are on the grid of 17ths.
+    // truncated numbers change, and every position a host offers; the fxSpeed note boundaries are
+    // on the grid of 17ths.
     std::vector<float> values;
     for (int k = 0; k <= 4096; ++k)
         values.push_back (static_cast<float> (k) / 4096.0f);
-    for (const int grid : { 17, 100, 1000 })
+    for (const int grid : { 1, 2, 3, 4, 17, 100, 1000 })
         for (int k = 0; k <= grid; ++k)
         {
             const float v = static_cast<float> (k) / static_cast<float> (grid);
@@ -309,9 +354,18 @@ TEST (ParameterTable, EveryTextReadsBackToAValueThatShowsIt)
     for (const auto& info : param::table)
         values.push_back (info.defaultValue);
 
-    // Every display kind: on/off, named choices and switches, the 0 … 10 knobs, milliseconds,
-    // decibels, the note values and numbers of fxSpeed, and the paired shares in percent.
-    for (int i = 0; i < param::count; ++i)
+    std::set<param::Display> displays;
+    for (size_t r = 0; r < std::size (rows); ++r)
+    {
+        const auto& row = rows[r];
+        const int i = row.index;
+        const auto& info = param::table[static_cast<size_t> (i)];
+        ASSERT_EQ (i, static_cast<int> (r)) << "one row a parameter, in index order";
+        EXPECT_EQ (info.text.display, row.display) << info.identifier;
+        EXPECT_EQ (param::displayText (i, row.v, 0.0f), row.text) << info.identifier;
+        displays.insert (info.text.display);
+
+        // Text → value → text, with the tremolo free-running and locked.
         for (const float sync : { 0.0f, 1.0f })
         {
             int failures = 0;
@@ -323,11 +377,12 @@ TEST (ParameterTable, EveryTextReadsBackToAValueThatShowsIt)
                 const auto back = param::valueFromText (i, text, sync);
                 const std::string backText = back ? param::displayText (i, *back, sync) : std::string ("(nothing)");
                 if (backText != text && ++failures <= 3)
-                    ADD_FAILURE() << param::table[static_cast<size_t> (i)].identifier << " at " << v << " shows \"" << text << "\", read back as \""
-                                  << backText << "\"";
+                    ADD_FAILURE() << info.identifier << " at " << v << " shows \"" << text << "\", read back as \"" << backText << "\"";
             }
-            EXPECT_EQ (failures, 0) << param::table[static_cast<size_t> (i)].identifier << " with fxSync " << sync;
+            EXPECT_EQ (failures, 0) << info.identifier << " with fxSync " << sync;
         }
+    }
+    EXPECT_EQ (displays.size(), static_cast<size_t> (param::Display::noteValue) + 1) << "every display has a parameter";
 }
 
 TEST (ParameterTable, TextsAndTypedTextAreTheSameInEveryLocale)

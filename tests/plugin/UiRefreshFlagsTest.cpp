@@ -36,6 +36,31 @@ TEST (UiRefreshFlags, ATakeReturnsWhatWasRaisedAndClearsIt)
     EXPECT_EQ (flags.take(), UiRefreshFlags::refreshAll | UiRefreshFlags::refreshChannel | UiRefreshFlags::refreshPresetName | UiRefreshFlags::refreshIrName);
 }
 
+TEST (UiRefreshFlags, EachParameterRaisesEveryControlAndWhatItsRowRedraws)
+{
+    // The cabinet's and microphones' pictures and the mono/stereo strips follow their parameters;
+    // every other parameter re-reads the controls alone.
+    namespace param = sarvane::param;
+    std::array<std::uint32_t, param::count> extra{};
+    extra[param::cabIrType] = UiRefreshFlags::refreshMonoStereo;
+    extra[param::cabOn1] = extra[param::cabType1] = UiRefreshFlags::refreshCab1;
+    extra[param::micType1] = extra[param::micAngle1] = UiRefreshFlags::refreshMic1;
+    extra[param::cabOn2] = extra[param::cabType2] = UiRefreshFlags::refreshCab2;
+    extra[param::micType2] = extra[param::micAngle2] = UiRefreshFlags::refreshMic2;
+
+    UiRefreshFlags flags;
+    for (int i = 0; i < param::count; ++i)
+    {
+        flags.raiseForParameter (i);
+        EXPECT_EQ (flags.take(), UiRefreshFlags::refreshAll | extra[static_cast<size_t> (i)]) << param::table[static_cast<size_t> (i)].identifier;
+    }
+    for (const int unknown : { -1, param::count })
+    {
+        flags.raiseForParameter (unknown);
+        EXPECT_EQ (flags.take(), UiRefreshFlags::refreshAll) << unknown;
+    }
+}
+
 TEST (UiRefreshFlags, FlagsRaisedOnOtherThreadsWhileTheEditorTakesAreTakenOnceEach)
 {
     // Three threads raise flags, each waiting until its last flag has been taken before it raises

@@ -71,10 +71,10 @@ TEST (Tremolo, NoteValuesSetTheLockedPeriod)
     {
         SCOPED_TRACE (k);
         const float lowEdge = static_cast<float> (k) / 17.0f;
-        EXPECT_EQ (Tremolo::noteStepForSpeed (lowEdge), k);
+        EXPECT_EQ (noteStepForSpeed (lowEdge), k);
         if (k > 0)
         {
-            EXPECT_EQ (Tremolo::noteStepForSpeed (std::nextafter (lowEdge, 0.0f)), k - 1);
+            EXPECT_EQ (noteStepForSpeed (std::nextafter (lowEdge, 0.0f)), k - 1);
         }
 
         Tremolo tremolo;
@@ -82,7 +82,7 @@ TEST (Tremolo, NoteValuesSetTheLockedPeriod)
         EXPECT_EQ (tremolo.periodSamples, static_cast<float> (static_cast<double> (beats[k]) * 60.0 * 48000.0 / 100.0));
         EXPECT_FLOAT_EQ (tremolo.rateHz, 48000.0f / tremolo.periodSamples);
     }
-    EXPECT_EQ (Tremolo::noteStepForSpeed (1.0f), 16);
+    EXPECT_EQ (noteStepForSpeed (1.0f), 16);
 }
 
 TEST (Tremolo, FreeRateIsTenHertzPerUnitWithASixteenSecondFloor)
