@@ -641,7 +641,7 @@ void TubenwerkSarvaneAudioProcessorEditor::loadChosenPreset()
     if (presetMenu_->loadPreset (processor, name) == newerVersionStatus)
     {
         alert_->setMessage (quoted (name) + "\nwas made using a newer version of " + productName + ".\nTo use this preset correctly, please install the newest version from: " + downloadsAddress);
-        alert_->showAlert (1, OstrelAlertComponent::Icon::warning);
+        alert_->showAlert (OstrelAlertComponent::Buttons::ok, OstrelAlertComponent::Icon::warning);
     }
 }
 
@@ -674,7 +674,7 @@ bool TubenwerkSarvaneAudioProcessorEditor::acceptIr (const juce::String& path)
     if (!fits || !irBrowser_->checkWavFile (path))
     {
         alert_->setMessage (fits ? unrecognisedMessage : tooLongMessage);
-        alert_->showAlert (1, OstrelAlertComponent::Icon::warning);
+        alert_->showAlert (OstrelAlertComponent::Buttons::ok, OstrelAlertComponent::Icon::warning);
         // The menu may already show the refused file (a choice or a step): it goes back to the
         // response in use.
         irMenu_->showIrPath (processor.programs().currentIrPath());
@@ -751,7 +751,7 @@ void TubenwerkSarvaneAudioProcessorEditor::handleMainMenuResult (int result)
             {
                 overwritePresetComponent_->targetPath = target->getFullPathName();
                 overwritePresetComponent_->setMessage (overwriteQuestion + quoted (name));
-                overwritePresetComponent_->showAlert (2, OstrelAlertComponent::Icon::warning);
+                overwritePresetComponent_->showAlert (OstrelAlertComponent::Buttons::okAndCancel, OstrelAlertComponent::Icon::warning);
                 break;
             }
             ensurePresetFolder();
@@ -770,7 +770,7 @@ void TubenwerkSarvaneAudioProcessorEditor::handleMainMenuResult (int result)
             else
             {
                 alert_->setMessage ("User manual on: " + quoted (manual.getFullPathName()) + " not available.");
-                alert_->showAlert (1, OstrelAlertComponent::Icon::sad);
+                alert_->showAlert (OstrelAlertComponent::Buttons::ok, OstrelAlertComponent::Icon::sad);
             }
             break;
         }

@@ -106,10 +106,7 @@ TEST (OstrelAlertComponentTest, OneOrTwoButtonsAndEitherHidesIt)
     alert.setVisible (false);
     alert.setMessage ("Something went wrong.");
 
-    alert.showAlert (3, OstrelAlertComponent::Icon::sad);
-    EXPECT_FALSE (alert.isVisible()) << "only one or two buttons";
-
-    alert.showAlert (1, OstrelAlertComponent::Icon::sad);
+    alert.showAlert (OstrelAlertComponent::Buttons::ok, OstrelAlertComponent::Icon::sad);
     EXPECT_TRUE (alert.isVisible());
     EXPECT_EQ (alert.currentIcon(), OstrelAlertComponent::Icon::sad);
     EXPECT_EQ (alert.okButton().getBounds(), juce::Rectangle<int> (189, 154, 108, 30));
@@ -117,7 +114,7 @@ TEST (OstrelAlertComponentTest, OneOrTwoButtonsAndEitherHidesIt)
     click (alert.okButton());
     EXPECT_FALSE (alert.isVisible());
 
-    alert.showAlert (2, OstrelAlertComponent::Icon::warning);
+    alert.showAlert (OstrelAlertComponent::Buttons::okAndCancel, OstrelAlertComponent::Icon::warning);
     EXPECT_EQ (alert.okButton().getBounds(), juce::Rectangle<int> (129, 154, 108, 30));
     EXPECT_EQ (alert.cancelButton().getBounds(), juce::Rectangle<int> (248, 154, 108, 30));
     EXPECT_TRUE (alert.cancelButton().isVisible());
