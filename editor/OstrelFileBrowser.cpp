@@ -8,6 +8,7 @@
 #include <presets/PresetDocument.h>
 
 #include <filesystem>
+#include <utility>
 
 using sarvane::artwork::Id;
 
@@ -271,9 +272,8 @@ void OstrelSarvaneIrBrowser::loadFile (const juce::File& file)
     }
     processor->programs().setCurrentIrPath (path);
     irMenu->showIrPath (path);
-    if (skipFlag != nullptr)
-        *skipFlag = true;
-    skipFlag = nullptr;
+    if (const auto loaded = std::exchange (onNextLoad, nullptr))
+        loaded();
     processor->uiRefreshFlags.raise (sarvane::UiRefreshFlags::refreshAll | sarvane::UiRefreshFlags::refreshIrName);
     hidePanel();
 }

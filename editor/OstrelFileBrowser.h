@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class OstrelIrMenu;
@@ -128,8 +129,9 @@ public:
         checks the files its impulse-response menu picks with it). */
     bool checkWavFile (const juce::String& path) { return wavFile.check (path.toStdString()); }
 
-    /** The editor's flag set when a file is loaded (then forgotten); may be null. */
-    bool* skipFlag = nullptr;
+    /** Called once when the next file loads (then forgotten): the impulse-response actions set
+        it when they open the browser, to learn that the browser has shown the name itself. */
+    std::function<void()> onNextLoad;
 
     OstrelAlertComponent& alert() noexcept { return alert_; }
 

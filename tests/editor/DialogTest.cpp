@@ -320,9 +320,10 @@ TEST (OstrelSarvaneIrBrowserTest, LoadsACheckedWavAndRefusesOthersWithTheAlert)
     TubenwerkSarvaneAudioProcessor processor;
     OstrelIrMenu menu;
     menu.setWildcard ("*.wav");
-    OstrelSarvaneIrBrowser browser ("irBrowser_", "Load Impulse Response", &processor, &menu);
-    bool skip = false;
-    browser.skipFlag = &skip;
+    OstrelSarvaneIrBrowser browser ("irBrowser", "Load Impulse Response", &processor, &menu);
+    int loads = 0;
+    browser.onNextLoad = [&loads]
+    { ++loads; };
     browser.showPanel();
     EXPECT_FALSE (okIsEnabled (browser, browser.okButton())) << "nothing selected";
 
@@ -346,8 +347,8 @@ TEST (OstrelSarvaneIrBrowserTest, LoadsACheckedWavAndRefusesOthersWithTheAlert)
     browser.loadFile (good);
     EXPECT_EQ (processor.programs().currentIrPath(), good.getFullPathName());
     EXPECT_EQ (menu.getText(), "Cab");
-    EXPECT_TRUE (skip);
-    EXPECT_EQ (browser.skipFlag, nullptr);
+    EXPECT_EQ (loads, 1) << "told once, of the file that loaded";
+    EXPECT_FALSE (browser.onNextLoad);
     EXPECT_TRUE (processor.uiRefreshFlags.isRaised (sarvane::UiRefreshFlags::refreshIrName));
     EXPECT_FALSE (browser.isVisible());
 
