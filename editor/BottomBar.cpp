@@ -1,18 +1,10 @@
 #include "BottomBar.h"
 
+#include "Placement.h"
+
 namespace sarvane::window
 {
 using artwork::Id;
-
-namespace
-{
-void place (juce::Component& child, juce::Component& parent, const char* name, juce::Rectangle<int> bounds)
-{
-    child.setName (name);
-    child.setBounds (bounds);
-    parent.addAndMakeVisible (child);
-}
-} // namespace
 
 BottomBar::BottomBar (juce::Component& window, const ArtworkCache::Lease& artwork, const juce::Font& selectorFont)
 {
@@ -26,14 +18,10 @@ BottomBar::BottomBar (juce::Component& window, const ArtworkCache::Lease& artwor
     irs.setJustificationType (juce::Justification::centred);
     irs.setFont (selectorFont);
 
-    place (irLoadButton, bar, "irLoadButton", { 141, 5, 20, 20 });
-    irLoadButton.setImage (image (Id::irLoadButton));
-    place (irUnloadButton, bar, "irUnloadButton", { 162, 5, 20, 20 });
-    irUnloadButton.setImage (image (Id::irUnloadButton));
-    place (irDecButton, bar, "irDecButton", { 479, 5, 14, 20 });
-    irDecButton.setImage (image (Id::irPrevious));
-    place (irIncButton, bar, "irIncButton", { 494, 5, 14, 20 });
-    irIncButton.setImage (image (Id::irNext));
+    placeButton (irLoadButton, bar, "irLoadButton", { 141, 5, 20, 20 }, image (Id::irLoadButton));
+    placeButton (irUnloadButton, bar, "irUnloadButton", { 162, 5, 20, 20 }, image (Id::irUnloadButton));
+    placeButton (irDecButton, bar, "irDecButton", { 479, 5, 14, 20 }, image (Id::irPrevious));
+    placeButton (irIncButton, bar, "irIncButton", { 494, 5, 14, 20 }, image (Id::irNext));
 
     place (outputClipLed, bar, "outputClipLed", { 558, 9, 12, 12 });
     outputClipLed.setImage (image (Id::clipLed), 2);

@@ -1,5 +1,7 @@
 #include "CabinetPanel.h"
 
+#include "Placement.h"
+
 #include <array>
 
 namespace sarvane::window
@@ -30,14 +32,10 @@ constexpr std::array<std::array<std::array<MicGeometry, 2>, 4>, 2> micGeometry =
     } },
 } };
 
-void place (ArtworkImageComponent& child, juce::Component& parent, juce::Rectangle<int> bounds, const ArtworkImage& picture, bool visible = true)
+void placeStrip (ArtworkImageComponent& strip, juce::Component& parent, juce::Rectangle<int> bounds, const ArtworkImage& picture, bool visible = true)
 {
-    child.setBounds (bounds);
-    child.setArtwork (picture);
-    if (visible)
-        parent.addAndMakeVisible (child);
-    else
-        parent.addChildComponent (child);
+    strip.setArtwork (picture);
+    place (strip, parent, strip.getName(), bounds, visible);
 }
 } // namespace
 
@@ -46,18 +44,17 @@ CabinetPanel::CabinetPanel (juce::Component& window, const ArtworkCache::Lease& 
 {
     const auto image = [this] (Id id)
     { return ArtworkImage (artwork, id); };
-    panel.setBounds (32, 160, 588, 110);
-    window.addAndMakeVisible (panel);
+    place (panel, window, panel.getName(), { 32, 160, 588, 110 });
 
     const auto menuStrip = image (Id::menuStrip);
-    place (cabTypeLeftBG, panel, { 31, 0, 240, 21 }, menuStrip);
-    place (cabTypeRightBG, panel, { 315, 0, 240, 21 }, menuStrip);
-    place (micTypeLeftBG, panel, { 31, 26, 240, 21 }, menuStrip);
-    place (micTypeRightBG, panel, { 315, 26, 240, 21 }, menuStrip);
-    place (cabMicMonoSliderBG, panel, { 146, 52, 292, 21 }, image (Id::mixScale));
-    place (micVolPanLeftBG, panel, { 31, 52, 240, 21 }, image (Id::volPanLeft), false);
-    place (micVolPanRightBG, panel, { 315, 52, 240, 21 }, image (Id::volPanRight), false);
-    place (cabMicImage, panel, { 279, 5, 28, 35 }, image (Id::cabMicCaption));
+    placeStrip (cabTypeLeftBG, panel, { 31, 0, 240, 21 }, menuStrip);
+    placeStrip (cabTypeRightBG, panel, { 315, 0, 240, 21 }, menuStrip);
+    placeStrip (micTypeLeftBG, panel, { 31, 26, 240, 21 }, menuStrip);
+    placeStrip (micTypeRightBG, panel, { 315, 26, 240, 21 }, menuStrip);
+    placeStrip (cabMicMonoSliderBG, panel, { 146, 52, 292, 21 }, image (Id::mixScale));
+    placeStrip (micVolPanLeftBG, panel, { 31, 52, 240, 21 }, image (Id::volPanLeft), false);
+    placeStrip (micVolPanRightBG, panel, { 315, 52, 240, 21 }, image (Id::volPanRight), false);
+    placeStrip (cabMicImage, panel, { 279, 5, 28, 35 }, image (Id::cabMicCaption));
 }
 
 juce::Component& CabinetPanel::area (Area which) noexcept

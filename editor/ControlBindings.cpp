@@ -6,6 +6,7 @@
 #include "OstrelHorizontalSlider.h"
 #include "OstrelKnob.h"
 #include "OstrelVerticalSwitch.h"
+#include "Placement.h"
 
 #include <plugin/PluginProcessor.h>
 
@@ -204,9 +205,7 @@ ParameterControls::ParameterControls (TubenwerkSarvaneAudioProcessor& p, const A
                 break;
             }
         }
-        made->setName (row.name);
-        made->setBounds (row.bounds.x, row.bounds.y, row.bounds.width, row.bounds.height);
-        areas (row.area).addAndMakeVisible (*made);
+        place (*made, areas (row.area), row.name, { row.bounds.x, row.bounds.y, row.bounds.width, row.bounds.height });
         built.push_back ({ row, *made });
         components.push_back (std::move (made));
     }

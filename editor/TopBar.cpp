@@ -1,20 +1,12 @@
 #include "TopBar.h"
 
+#include "Placement.h"
+
 #include <presets/PresetFiles.h>
 
 namespace sarvane::window
 {
 using artwork::Id;
-
-namespace
-{
-void place (juce::Component& child, juce::Component& parent, const char* name, juce::Rectangle<int> bounds)
-{
-    child.setName (name);
-    child.setBounds (bounds);
-    parent.addAndMakeVisible (child);
-}
-} // namespace
 
 TopBar::TopBar (juce::Component& window, const ArtworkCache::Lease& cache, const juce::Font& selectorFont)
     : artwork (cache)
@@ -26,25 +18,20 @@ TopBar::TopBar (juce::Component& window, const ArtworkCache::Lease& cache, const
 
     place (meter, bar, "inputMeter", { 89, 9, 43, 12 });
     meter.setImage (image (Id::inputMeter), 10);
-    place (fileButton, bar, "fileButton", { 140, 6, 27, 18 });
-    fileButton.setImage (image (Id::fileButton));
+    placeButton (fileButton, bar, "fileButton", { 140, 6, 27, 18 }, image (Id::fileButton));
 
     place (presets, bar, "presetMenu", { 172, 5, 138, 20 });
     presets.setRootFolder (preset::userPresetFolder().getFullPathName());
     presets.setWildcard ("*.osp");
     presets.setFont (selectorFont);
 
-    place (presetDecButton, bar, "presetDecButton", { 309, 7, 14, 16 });
-    presetDecButton.setImage (image (Id::presetPrevious));
-    place (presetIncButton, bar, "presetIncButton", { 323, 7, 14, 16 });
-    presetIncButton.setImage (image (Id::presetNext));
+    placeButton (presetDecButton, bar, "presetDecButton", { 309, 7, 14, 16 }, image (Id::presetPrevious));
+    placeButton (presetIncButton, bar, "presetIncButton", { 323, 7, 14, 16 }, image (Id::presetNext));
 
-    place (presetABButton, bar, "presetABButton", { 344, 5, 47, 20 });
-    presetABButton.setImage (image (Id::abButton));
+    placeButton (presetABButton, bar, "presetABButton", { 344, 5, 47, 20 }, image (Id::abButton));
     place (presetCopyButton, bar, "presetCopyButton", { 394, 5, 47, 20 });
 
-    place (cabsetButton, bar, "cabsetButton", { 559, 6, 29, 18 });
-    cabsetButton.setImage (image (Id::cabPanelButton));
+    placeButton (cabsetButton, bar, "cabsetButton", { 559, 6, 29, 18 }, image (Id::cabPanelButton));
 }
 
 void TopBar::showChannel (bool channelB)
