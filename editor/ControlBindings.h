@@ -128,8 +128,6 @@ public:
     /** Shows every parameter's value, without notification. */
     void refreshAll();
 
-    const std::vector<ControlBinding>& bindings() const noexcept { return built; }
-
 private:
     void refresh (const ControlBinding& binding);
     float parameter (int index) const;
