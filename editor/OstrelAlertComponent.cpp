@@ -36,10 +36,8 @@ OstrelAlertComponent::~OstrelAlertComponent()
 
 void OstrelAlertComponent::setMessage (const juce::String& text) { titleText_.setText (text, juce::dontSendNotification); }
 
-void OstrelAlertComponent::showAlert (int buttonCount, Icon newIcon)
+void OstrelAlertComponent::showAlert (Buttons buttons, Icon newIcon)
 {
-    if (buttonCount != 1 && buttonCount != 2)
-        return;
     sarvane::dialog::show (*this, returnToParent);
     if (newIcon != icon)
     {
@@ -48,7 +46,7 @@ void OstrelAlertComponent::showAlert (int buttonCount, Icon newIcon)
         repaint();
     }
     titleText_.setBounds (6, 56, 472, 92);
-    if (buttonCount == 2)
+    if (buttons == Buttons::okAndCancel)
     {
         okButton_.setBounds (129, 154, 108, 30);
         cancelButton_.setBounds (248, 154, 108, 30);
@@ -91,11 +89,11 @@ OstrelSarvaneOverwriteComponent::OstrelSarvaneOverwriteComponent (const juce::St
 {
 }
 
-void OstrelSarvaneOverwriteComponent::showAlert (int buttonCount, Icon iconToShow)
+void OstrelSarvaneOverwriteComponent::showAlert (Buttons buttons, Icon iconToShow)
 {
     // Shown by its owner, it asks the question again.
     showingFailure = false;
-    OstrelAlertComponent::showAlert (buttonCount, iconToShow);
+    OstrelAlertComponent::showAlert (buttons, iconToShow);
 }
 
 void OstrelSarvaneOverwriteComponent::okClicked() { confirm(); }
@@ -128,7 +126,7 @@ bool OstrelSarvaneOverwriteComponent::confirm()
 void OstrelSarvaneOverwriteComponent::showSaveFailure()
 {
     setMessage (saveFailedMessage);
-    OstrelAlertComponent::showAlert (1, Icon::sad);
+    OstrelAlertComponent::showAlert (Buttons::ok, Icon::sad);
     showingFailure = true;
 }
 

@@ -19,14 +19,21 @@ public:
         sad
     };
 
+    /** The buttons an alert offers: OK alone (a message), or OK and CANCEL (a question). */
+    enum class Buttons
+    {
+        ok,
+        okAndCancel
+    };
+
     explicit OstrelAlertComponent (const juce::String& name = {});
     ~OstrelAlertComponent() override;
 
     /** The message, without notification. */
     virtual void setMessage (const juce::String& text);
 
-    /** Shows the alert with 1 button (OK, centred) or 2 (OK and CANCEL); other counts are ignored. */
-    virtual void showAlert (int buttonCount, Icon icon);
+    /** Shows the alert with OK centred, or with OK and CANCEL. */
+    virtual void showAlert (Buttons buttons, Icon icon);
     virtual void hideAlert();
     virtual void okClicked();
     virtual void cancelClicked();
@@ -62,7 +69,7 @@ public:
 
     OstrelSarvaneOverwriteComponent (const juce::String& name, TubenwerkSarvaneAudioProcessor* processor, OstrelSarvanePresetMenu* presetMenu);
 
-    void showAlert (int buttonCount, Icon icon) override;
+    void showAlert (Buttons buttons, Icon icon) override;
     void okClicked() override;
     void cancelClicked() override;
 

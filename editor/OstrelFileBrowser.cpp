@@ -8,6 +8,7 @@
 #include <presets/PresetDocument.h>
 
 #include <filesystem>
+#include <utility>
 
 using sarvane::artwork::Id;
 
@@ -26,7 +27,7 @@ juce::String pathBelow (const juce::File& file, const juce::File& folder)
 }
 } // namespace
 
-OstrelFileBrowser::OstrelFileBrowser (const juce::String& name, const juce::String&, const juce::File& start, const juce::String& wildcard, int kind, int titleImageId,
+OstrelFileBrowser::OstrelFileBrowser (const juce::String& name, const juce::String&, const juce::File& start, const juce::String& wildcard, Kind kind, int titleImageId,
                                       Id okStyle)
     : juce::Component (name)
     , fileWildcard (wildcard.trim().isEmpty() ? juce::String ("*") : wildcard)
@@ -34,8 +35,7 @@ OstrelFileBrowser::OstrelFileBrowser (const juce::String& name, const juce::Stri
     , browserKind (kind)
     , artwork (sarvane::ArtworkCache::acquire())
 {
-    if (kind == openKind || kind == saveKind)
-        build (titleImageId, okStyle);
+    build (titleImageId, okStyle);
 }
 
 OstrelFileBrowser::~OstrelFileBrowser()
@@ -61,8 +61,8 @@ void OstrelFileBrowser::build (int titleImageId, Id okStyle)
     titleText_.setColour (juce::Label::textColourId, juce::Colours::white);
     addAndMakeVisible (titleText_);
 
-    const int browserFlags = browserKind == saveKind ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles | juce::FileBrowserComponent::warnAboutOverwriting
-                                                     : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
+    const int browserFlags = browserKind == Kind::save ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles | juce::FileBrowserComponent::warnAboutOverwriting
+                                                       : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     browser = std::make_unique<juce::FileBrowserComponent> (browserFlags, startFile, filter.get(), nullptr);
     browser->addListener (this);
     addAndMakeVisible (*browser);
@@ -76,7 +76,7 @@ void OstrelFileBrowser::build (int titleImageId, Id okStyle)
     okButton_.addListener (this);
     cancelButton_.addListener (this);
 
-    if (browserKind == saveKind)
+    if (browserKind == Kind::save)
     {
         newFolderButton_.setName ("New Folder");
         newFolderButton_.setImage (sarvane::ArtworkImage (artwork, Id::newFolderButton));
@@ -95,7 +95,7 @@ void OstrelFileBrowser::layoutChildren()
         browser->setBounds (0, 50, 550, 300);
     okButton_.setBounds (317, 357, 108, 30);
     cancelButton_.setBounds (435, 357, 108, 30);
-    if (browserKind == saveKind)
+    if (browserKind == Kind::save)
         newFolderButton_.setBounds (10, 357, 108, 30);
 }
 
@@ -134,9 +134,9 @@ juce::File OstrelFileBrowser::selectedFile() const { return browser != nullptr ?
 void OstrelFileBrowser::timerCallback()
 {
     bool enabled = false;
-    if (browser != nullptr && browserKind == saveKind)
+    if (browser != nullptr && browserKind == Kind::save)
         enabled = browser->currentFileIsValid();
-    else if (browser != nullptr && browserKind == openKind)
+    else if (browser != nullptr && browserKind == Kind::open)
         enabled = selectedFile().existsAsFile();
     okButton_.setEnabled (enabled);
     okButton_.setAlpha (enabled ? 1.0f : 0.5f);
@@ -165,7 +165,7 @@ void OstrelFileBrowser::fileDoubleClicked (const juce::File&) { okButton_.trigge
 //==================================================================================================
 OstrelSarvanePresetBrowser::OstrelSarvanePresetBrowser (const juce::String& name, const juce::String& titleText, const juce::File& folder, TubenwerkSarvaneAudioProcessor* p,
                                                         OstrelSarvanePresetMenu* menu)
-    : OstrelFileBrowser (name, titleText, folder, "*.osp", saveKind, 1, Id::saveButton)
+    : OstrelFileBrowser (name, titleText, folder, "*.osp", Kind::save, 1, Id::saveButton)
     , presetFolder (folder)
     , presetMenu (menu)
     , processor (p)
@@ -199,7 +199,7 @@ void OstrelSarvanePresetBrowser::okClicked()
         {
             overwriteComponent_.targetPath = path;
             overwriteComponent_.setMessage (juce::String (overwriteQuestion) + "\"" + pathBelow (file, presetFolder) + "\"");
-            overwriteComponent_.showAlert (2, OstrelAlertComponent::Icon::warning);
+            overwriteComponent_.showAlert (OstrelAlertComponent::Buttons::okAndCancel, OstrelAlertComponent::Icon::warning);
         }
         else if (presetMenu->savePreset (*processor, path))
         {
@@ -221,7 +221,7 @@ void OstrelSarvanePresetBrowser::cancelClicked() { hidePanel(); }
 
 //==================================================================================================
 OstrelSarvaneIrBrowser::OstrelSarvaneIrBrowser (const juce::String& name, const juce::String& titleText, TubenwerkSarvaneAudioProcessor* p, OstrelIrMenu* menu)
-    : OstrelFileBrowser (name, titleText, juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "*.wav", openKind, 2, Id::loadButton)
+    : OstrelFileBrowser (name, titleText, juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), "*.wav", Kind::open, 2, Id::loadButton)
     , irMenu (menu)
     , processor (p)
     , alert_ ("alert_")
@@ -259,7 +259,7 @@ void OstrelSarvaneIrBrowser::loadFile (const juce::File& file)
     if (!sarvane::preset::irPathFits (path))
     {
         alert_.setMessage (pathTooLongMessage);
-        alert_.showAlert (1, OstrelAlertComponent::Icon::warning);
+        alert_.showAlert (OstrelAlertComponent::Buttons::ok, OstrelAlertComponent::Icon::warning);
         return;
     }
     if (!file.existsAsFile() || !path.getLastCharacters (3).containsIgnoreCase ("wav"))
@@ -267,14 +267,13 @@ void OstrelSarvaneIrBrowser::loadFile (const juce::File& file)
     if (!wavFile.check (path.toStdString()))
     {
         alert_.setMessage (unrecognisedMessage);
-        alert_.showAlert (1, OstrelAlertComponent::Icon::warning);
+        alert_.showAlert (OstrelAlertComponent::Buttons::ok, OstrelAlertComponent::Icon::warning);
         return;
     }
     processor->programs().setCurrentIrPath (path);
     irMenu->showIrPath (path);
-    if (skipFlag != nullptr)
-        *skipFlag = true;
-    skipFlag = nullptr;
+    if (const auto loaded = std::exchange (onNextLoad, nullptr))
+        loaded();
     processor->uiRefreshFlags.raise (sarvane::UiRefreshFlags::refreshAll | sarvane::UiRefreshFlags::refreshIrName);
     hidePanel();
 }

@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class OstrelIrMenu;
@@ -23,11 +24,14 @@ class OstrelFileBrowser : public juce::Component,
                           public juce::Timer
 {
 public:
-    /** The kinds of browser built: opening one file, and saving one. */
-    static constexpr int openKind = 1;
-    static constexpr int saveKind = 5;
+    /** The kinds of browser: opening one file, and saving one. */
+    enum class Kind
+    {
+        open,
+        save
+    };
 
-    OstrelFileBrowser (const juce::String& name, const juce::String& titleText, const juce::File& start, const juce::String& wildcard, int kind, int titleImageId,
+    OstrelFileBrowser (const juce::String& name, const juce::String& titleText, const juce::File& start, const juce::String& wildcard, Kind kind, int titleImageId,
                        sarvane::artwork::Id okStyle);
     ~OstrelFileBrowser() override;
 
@@ -39,13 +43,13 @@ public:
     virtual void setReturnToParent (bool shouldReturn);
     virtual void layoutChildren();
 
-    /** The framework's browser; null for a kind that builds none. */
+    /** The framework's browser. */
     juce::FileBrowserComponent* fileBrowser() noexcept { return browser.get(); }
     juce::Button& okButton() noexcept { return okButton_; }
     juce::Button& cancelButton() noexcept { return cancelButton_; }
     juce::Button& newFolderButton() noexcept { return newFolderButton_; }
     OstrelNewFolderComponent* newFolderDialog() noexcept { return newFolderComponent.get(); }
-    int kind() const noexcept { return browserKind; }
+    Kind kind() const noexcept { return browserKind; }
 
     void timerCallback() override;
     void paint (juce::Graphics& g) override;
@@ -65,7 +69,7 @@ private:
 
     juce::String fileWildcard;
     juce::File startFile;
-    int browserKind;
+    Kind browserKind;
     bool returnToParent = false;
     sarvane::ArtworkCache::Lease artwork;
     sarvane::ArtworkImage background;
@@ -125,8 +129,9 @@ public:
         checks the files its impulse-response menu picks with it). */
     bool checkWavFile (const juce::String& path) { return wavFile.check (path.toStdString()); }
 
-    /** The editor's flag set when a file is loaded (then forgotten); may be null. */
-    bool* skipFlag = nullptr;
+    /** Called once when the next file loads (then forgotten): the impulse-response actions set
+        it when they open the browser, to learn that the browser has shown the name itself. */
+    std::function<void()> onNextLoad;
 
     OstrelAlertComponent& alert() noexcept { return alert_; }
 

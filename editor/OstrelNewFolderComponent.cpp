@@ -75,7 +75,7 @@ void OstrelNewFolderComponent::timerCallback()
 void OstrelNewFolderComponent::refuse (const char* text)
 {
     alertComponent_.setMessage (text);
-    alertComponent_.showAlert (1, OstrelAlertComponent::Icon::warning);
+    alertComponent_.showAlert (OstrelAlertComponent::Buttons::ok, OstrelAlertComponent::Icon::warning);
 }
 
 void OstrelNewFolderComponent::createFolder()

@@ -106,10 +106,7 @@ TEST (OstrelAlertComponentTest, OneOrTwoButtonsAndEitherHidesIt)
     alert.setVisible (false);
     alert.setMessage ("Something went wrong.");
 
-    alert.showAlert (3, OstrelAlertComponent::Icon::sad);
-    EXPECT_FALSE (alert.isVisible()) << "only one or two buttons";
-
-    alert.showAlert (1, OstrelAlertComponent::Icon::sad);
+    alert.showAlert (OstrelAlertComponent::Buttons::ok, OstrelAlertComponent::Icon::sad);
     EXPECT_TRUE (alert.isVisible());
     EXPECT_EQ (alert.currentIcon(), OstrelAlertComponent::Icon::sad);
     EXPECT_EQ (alert.okButton().getBounds(), juce::Rectangle<int> (189, 154, 108, 30));
@@ -117,7 +114,7 @@ TEST (OstrelAlertComponentTest, OneOrTwoButtonsAndEitherHidesIt)
     click (alert.okButton());
     EXPECT_FALSE (alert.isVisible());
 
-    alert.showAlert (2, OstrelAlertComponent::Icon::warning);
+    alert.showAlert (OstrelAlertComponent::Buttons::okAndCancel, OstrelAlertComponent::Icon::warning);
     EXPECT_EQ (alert.okButton().getBounds(), juce::Rectangle<int> (129, 154, 108, 30));
     EXPECT_EQ (alert.cancelButton().getBounds(), juce::Rectangle<int> (248, 154, 108, 30));
     EXPECT_TRUE (alert.cancelButton().isVisible());
@@ -323,9 +320,10 @@ TEST (OstrelSarvaneIrBrowserTest, LoadsACheckedWavAndRefusesOthersWithTheAlert)
     TubenwerkSarvaneAudioProcessor processor;
     OstrelIrMenu menu;
     menu.setWildcard ("*.wav");
-    OstrelSarvaneIrBrowser browser ("irBrowser_", "Load Impulse Response", &processor, &menu);
-    bool skip = false;
-    browser.skipFlag = &skip;
+    OstrelSarvaneIrBrowser browser ("irBrowser", "Load Impulse Response", &processor, &menu);
+    int loads = 0;
+    browser.onNextLoad = [&loads]
+    { ++loads; };
     browser.showPanel();
     EXPECT_FALSE (okIsEnabled (browser, browser.okButton())) << "nothing selected";
 
@@ -349,8 +347,8 @@ TEST (OstrelSarvaneIrBrowserTest, LoadsACheckedWavAndRefusesOthersWithTheAlert)
     browser.loadFile (good);
     EXPECT_EQ (processor.programs().currentIrPath(), good.getFullPathName());
     EXPECT_EQ (menu.getText(), "Cab");
-    EXPECT_TRUE (skip);
-    EXPECT_EQ (browser.skipFlag, nullptr);
+    EXPECT_EQ (loads, 1) << "told once, of the file that loaded";
+    EXPECT_FALSE (browser.onNextLoad);
     EXPECT_TRUE (processor.uiRefreshFlags.isRaised (sarvane::UiRefreshFlags::refreshIrName));
     EXPECT_FALSE (browser.isVisible());
 

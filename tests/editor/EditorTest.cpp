@@ -1,23 +1,43 @@
 // The plug-in window as the plug-in formats create it: every child where the panel puts it, showing
 // the processor's values, and the layouts that follow the cabinet parameters.
+#include <editor/ArtworkImageComponent.h>
+#include <editor/Ostrel2StateButton.h>
+#include <editor/Ostrel2StateKickButton.h>
+#include <editor/OstrelFxSpeedKnob.h>
+#include <editor/OstrelHorizontalSlider.h>
+#include <editor/OstrelImage.h>
+#include <editor/OstrelIrMenu.h>
+#include <editor/OstrelKnob.h>
+#include <editor/OstrelMicSlider.h>
+#include <editor/OstrelSarvanePresetMenu.h>
+#include <editor/OstrelSplashScreen.h>
+#include <editor/OstrelVerticalSwitch.h>
 #include <editor/PluginEditor.h>
 #include <effects/Tremolo.h>
 #include <plugin/AmplifierStage.h>
 #include <plugin/PluginProcessor.h>
+#include <tests/support/FindChild.h>
+#include <tests/support/SyntheticMouse.h>
 #include <tests/support/WavBytes.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
 namespace param = sarvane::param;
 using Editor = TubenwerkSarvaneAudioProcessorEditor;
 using Status = sarvane::UserImpulseResponse::Status;
+using sarvane::testing::findChild;
+using sarvane::window::CabinetPanel;
+using Presets = sarvane::window::PresetActions;
 
 Editor* makeEditor (TubenwerkSarvaneAudioProcessor& p) { return new Editor (p); }
 
@@ -111,8 +131,8 @@ struct Row
     int frame; // -1: the control shows no value
 };
 
-#define CHILD(member) #member, [](Editor & e) -> juce::Component& { return e.member(); }
-#define IN(member) [] (Editor& e) -> juce::Component& { return e.member(); }
+#define CHILD(member) #member, [](Editor & e) -> juce::Component& { return findChild (e, #member); }
+#define IN(member) [] (Editor& e) -> juce::Component& { return findChild (e, #member); }
 const std::function<juce::Component&(Editor&)> window = [] (Editor& e) -> juce::Component&
 { return e; };
 } // namespace
@@ -138,8 +158,8 @@ TEST (EditorShell, AProcessorWithoutAWindowSaysSo)
 TEST_F (OpenedEditor, EveryChildLiesWhereThePanelPutsItAndShowsItsValue)
 {
     // Frames: knobs ⌈v × (frames − 1)⌉ (101 or 51 frames), switches ⌈v × (states − 1)⌉, buttons
-    // 1 when on, menus the item ⌈v × (items − 1)⌉, sliders' handles ⌈(width − 10) × v⌉; the
-    // vol/pan sliders take their values at the first refresh and show 0 until then.
+    // 1 when on, menus the item ⌈v × (items − 1)⌉, sliders' handles ⌈(width − 10) × v⌉; every
+    // control shows its value from the opening on.
     const std::vector<Row> rows = {
         { CHILD (inContainer), window, { 0, 0, 650, 30 }, -1 },
         { CHILD (inChannelMenu), IN (inContainer), { 2, 8, 54, 15 }, 3 },
@@ -199,11 +219,11 @@ TEST_F (OpenedEditor, EveryChildLiesWhereThePanelPutsItAndShowsItsValue)
         { CHILD (cabMicMonoSliderBG), IN (cabContainer), { 146, 52, 292, 21 }, -1 },
         { CHILD (monoPanning), IN (cabMicMonoSliderBG), { 0, 0, 292, 9 }, 124 },
         { CHILD (micVolPanLeftBG), IN (cabContainer), { 31, 52, 240, 21 }, -1 },
-        { CHILD (micVol1), IN (micVolPanLeftBG), { 0, 0, 116, 9 }, 0 },
-        { CHILD (micPan1), IN (micVolPanLeftBG), { 125, 0, 116, 9 }, 0 },
+        { CHILD (micVol1), IN (micVolPanLeftBG), { 0, 0, 116, 9 }, 20 },
+        { CHILD (micPan1), IN (micVolPanLeftBG), { 125, 0, 116, 9 }, 100 },
         { CHILD (micVolPanRightBG), IN (cabContainer), { 315, 52, 240, 21 }, -1 },
-        { CHILD (micVol2), IN (micVolPanRightBG), { 124, 0, 116, 8 }, 0 },
-        { CHILD (micPan2), IN (micVolPanRightBG), { 0, 0, 116, 8 }, 0 },
+        { CHILD (micVol2), IN (micVolPanRightBG), { 124, 0, 116, 8 }, 73 },
+        { CHILD (micPan2), IN (micVolPanRightBG), { 0, 0, 116, 8 }, 47 },
         { CHILD (cabMicImage), IN (cabContainer), { 279, 5, 28, 35 }, -1 },
         { CHILD (micSlider1), window, { -50, 276, 326, 230 }, -1 },
         { CHILD (micSlider2), window, { 354, 254, 296, 246 }, -1 },
@@ -233,31 +253,31 @@ TEST_F (OpenedEditor, EveryChildLiesWhereThePanelPutsItAndShowsItsValue)
         EXPECT_EQ (shownFrame (child), row.frame);
     }
 
-    EXPECT_EQ (editor->inChannelMenu().getText(), "Stereo");
-    EXPECT_EQ (editor->cabMenu1().getText(), "Blonde Vintage (1 x 10)");
-    EXPECT_EQ (editor->cabMenu2().getText(), "Cloth Grill (1 x 8)");
-    EXPECT_EQ (editor->micMenu1().getText(), "Dynamic 441");
-    EXPECT_EQ (editor->micMenu2().getText(), "Ribbon 1");
-    EXPECT_EQ (editor->autoResamplerButton().getTooltip(), "IR Auto Resample");
-    EXPECT_FLOAT_EQ (editor->micSlider1().getX(), 0.25f);
-    EXPECT_FLOAT_EQ (editor->micSlider1().getY(), 0.75f);
-    EXPECT_FLOAT_EQ (editor->micSlider2().getX(), 0.625f);
-    EXPECT_FLOAT_EQ (editor->micSlider2().getY(), 0.125f);
-    for (auto* overlay : std::initializer_list<juce::Component*>{ &editor->aboutContainer(), &editor->savePresetBrowser(), &editor->overwritePresetComponent(),
-                                                                  &editor->irBrowser(), &editor->alert() })
+    EXPECT_EQ (findChild<ComboBoxCustom> (*editor, "inChannelMenu").getText(), "Stereo");
+    EXPECT_EQ (findChild<ComboBoxCustom> (*editor, "cabMenu1").getText(), "Blonde Vintage (1 x 10)");
+    EXPECT_EQ (findChild<ComboBoxCustom> (*editor, "cabMenu2").getText(), "Cloth Grill (1 x 8)");
+    EXPECT_EQ (findChild<ComboBoxCustom> (*editor, "micMenu1").getText(), "Dynamic 441");
+    EXPECT_EQ (findChild<ComboBoxCustom> (*editor, "micMenu2").getText(), "Ribbon 1");
+    EXPECT_EQ (findChild<Ostrel2StateButton> (*editor, "autoResamplerButton").getTooltip(), "IR Auto Resample");
+    EXPECT_FLOAT_EQ (findChild<OstrelMicSlider> (*editor, "micSlider1").getX(), 0.25f);
+    EXPECT_FLOAT_EQ (findChild<OstrelMicSlider> (*editor, "micSlider1").getY(), 0.75f);
+    EXPECT_FLOAT_EQ (findChild<OstrelMicSlider> (*editor, "micSlider2").getX(), 0.625f);
+    EXPECT_FLOAT_EQ (findChild<OstrelMicSlider> (*editor, "micSlider2").getY(), 0.125f);
+    for (auto* overlay : std::initializer_list<juce::Component*>{ &findChild<OstrelSplashScreen> (*editor, "aboutContainer"), &findChild<OstrelSarvanePresetBrowser> (*editor, "savePresetBrowser"), &findChild<OstrelSarvaneOverwriteComponent> (*editor, "overwritePresetComponent"),
+                                                                  &findChild<OstrelSarvaneIrBrowser> (*editor, "irBrowser"), &findChild<OstrelAlertComponent> (*editor, "alert") })
         EXPECT_FALSE (overlay->isVisible()) << overlay->getName();
 }
 
-TEST_F (OpenedEditor, TheFirstTickReadsTheSlidersThatWaitedForItAndChangesNothingElse)
+TEST_F (OpenedEditor, TheFirstTickShowsTheSameValuesAndChangesNothing)
 {
     editor->timerCallback();
-    EXPECT_EQ (editor->micVol1().handleX(), 20);  // ⌈106 × 0.1875⌉
-    EXPECT_EQ (editor->micPan1().handleX(), 100); // ⌈106 × 0.9375⌉
-    EXPECT_EQ (editor->micVol2().handleX(), 73);  // ⌈106 × 0.6875⌉
-    EXPECT_EQ (editor->micPan2().handleX(), 47);  // ⌈106 × 0.4375⌉
-    EXPECT_EQ (editor->ampGainKnob().currentFrame(), 13);
-    EXPECT_EQ (editor->micSlider1().getBounds(), juce::Rectangle<int> (-50, 276, 326, 230));
-    EXPECT_TRUE (editor->cabContainer().isVisible());
+    EXPECT_EQ (findChild<OstrelHorizontalSlider> (*editor, "micVol1").handleX(), 20);  // ⌈106 × 0.1875⌉
+    EXPECT_EQ (findChild<OstrelHorizontalSlider> (*editor, "micPan1").handleX(), 100); // ⌈106 × 0.9375⌉
+    EXPECT_EQ (findChild<OstrelHorizontalSlider> (*editor, "micVol2").handleX(), 73);  // ⌈106 × 0.6875⌉
+    EXPECT_EQ (findChild<OstrelHorizontalSlider> (*editor, "micPan2").handleX(), 47);  // ⌈106 × 0.4375⌉
+    EXPECT_EQ (findChild<OstrelKnob> (*editor, "ampGainKnob").currentFrame(), 13);
+    EXPECT_EQ (findChild<OstrelMicSlider> (*editor, "micSlider1").getBounds(), juce::Rectangle<int> (-50, 276, 326, 230));
+    EXPECT_TRUE (findChild<juce::ImageComponent> (*editor, "cabContainer").isVisible());
     EXPECT_FALSE (processor.uiRefreshFlags.isRaised (sarvane::UiRefreshFlags::refreshAll));
     for (int i = 0; i < param::count; ++i)
         EXPECT_EQ (processor.getParameter (i), values.at (i)) << i;
@@ -273,32 +293,32 @@ TEST (EditorLayout, EveryMicrophoneChoicePlacesItsControlAndPicksItsStrip)
         int imageWidth, imageHeight;
     };
     const std::vector<MicRow> rows = {
-        { Editor::leftSide, 1, false, { 0, 277, 291, 223 }, 291, 7359 },
-        { Editor::leftSide, 1, true, { -30, 277, 303, 229 }, 273, 7557 },
-        { Editor::leftSide, 2, false, { 0, 276, 292, 224 }, 292, 7392 },
-        { Editor::leftSide, 2, true, { -50, 276, 326, 230 }, 276, 7590 },
-        { Editor::leftSide, 3, false, { 0, 256, 295, 244 }, 295, 8052 },
-        { Editor::leftSide, 3, true, { -18, 256, 295, 244 }, 295, 8052 },
-        { Editor::leftSide, 4, false, { 0, 254, 295, 246 }, 295, 8118 },
-        { Editor::leftSide, 4, true, { -18, 254, 295, 246 }, 295, 8118 },
-        { Editor::rightSide, 1, false, { 359, 277, 291, 223 }, 291, 7359 },
-        { Editor::rightSide, 1, true, { 377, 277, 273, 229 }, 273, 7557 },
-        { Editor::rightSide, 2, false, { 358, 276, 292, 224 }, 293, 7392 },
-        { Editor::rightSide, 2, true, { 376, 276, 274, 230 }, 274, 7590 },
-        { Editor::rightSide, 3, false, { 354, 256, 296, 244 }, 296, 8052 },
-        { Editor::rightSide, 3, true, { 372, 256, 296, 244 }, 296, 8052 },
-        { Editor::rightSide, 4, false, { 354, 254, 296, 246 }, 296, 8118 },
-        { Editor::rightSide, 4, true, { 372, 254, 296, 246 }, 296, 8118 },
+        { CabinetPanel::leftSide, 1, false, { 0, 277, 291, 223 }, 291, 7359 },
+        { CabinetPanel::leftSide, 1, true, { -30, 277, 303, 229 }, 273, 7557 },
+        { CabinetPanel::leftSide, 2, false, { 0, 276, 292, 224 }, 292, 7392 },
+        { CabinetPanel::leftSide, 2, true, { -50, 276, 326, 230 }, 276, 7590 },
+        { CabinetPanel::leftSide, 3, false, { 0, 256, 295, 244 }, 295, 8052 },
+        { CabinetPanel::leftSide, 3, true, { -18, 256, 295, 244 }, 295, 8052 },
+        { CabinetPanel::leftSide, 4, false, { 0, 254, 295, 246 }, 295, 8118 },
+        { CabinetPanel::leftSide, 4, true, { -18, 254, 295, 246 }, 295, 8118 },
+        { CabinetPanel::rightSide, 1, false, { 359, 277, 291, 223 }, 291, 7359 },
+        { CabinetPanel::rightSide, 1, true, { 377, 277, 273, 229 }, 273, 7557 },
+        { CabinetPanel::rightSide, 2, false, { 358, 276, 292, 224 }, 293, 7392 },
+        { CabinetPanel::rightSide, 2, true, { 376, 276, 274, 230 }, 274, 7590 },
+        { CabinetPanel::rightSide, 3, false, { 354, 256, 296, 244 }, 296, 8052 },
+        { CabinetPanel::rightSide, 3, true, { 372, 256, 296, 244 }, 296, 8052 },
+        { CabinetPanel::rightSide, 4, false, { 354, 254, 296, 246 }, 296, 8118 },
+        { CabinetPanel::rightSide, 4, true, { 372, 254, 296, 246 }, 296, 8118 },
     };
     TubenwerkSarvaneAudioProcessor processor;
     Editor editor (processor);
     for (const auto& row : rows)
     {
         SCOPED_TRACE (juce::String (row.side) + " " + juce::String (row.type) + (row.angled ? " angled" : ""));
-        editor.updateMicSlider (row.type, row.angled, row.side);
-        auto& slider = row.side == Editor::leftSide ? editor.micSlider1() : editor.micSlider2();
+        editor.cabinetPanel().showMicrophone (row.type, row.angled, row.side);
+        auto& slider = row.side == CabinetPanel::leftSide ? findChild<OstrelMicSlider> (editor, "micSlider1") : findChild<OstrelMicSlider> (editor, "micSlider2");
         EXPECT_EQ (slider.getBounds(), row.bounds);
-        const auto& strip = sarvane::artwork::entry (editor.micStripOf (row.side));
+        const auto& strip = sarvane::artwork::entry (editor.cabinetPanel().micStripOf (row.side));
         EXPECT_EQ (strip.frameWidth, row.imageWidth);
         EXPECT_EQ (strip.frameHeight * strip.frames, row.imageHeight);
         EXPECT_EQ (strip.frames, 33);
@@ -306,8 +326,8 @@ TEST (EditorLayout, EveryMicrophoneChoicePlacesItsControlAndPicksItsStrip)
     // A type outside 1 … 4 changes nothing.
     for (const int type : { 0, 5 })
     {
-        editor.updateMicSlider (type, false, Editor::leftSide);
-        EXPECT_EQ (editor.micSlider1().getBounds(), rows[7].bounds);
+        editor.cabinetPanel().showMicrophone (type, false, CabinetPanel::leftSide);
+        EXPECT_EQ (findChild<OstrelMicSlider> (editor, "micSlider1").getBounds(), rows[7].bounds);
     }
 }
 
@@ -326,11 +346,11 @@ TEST (EditorLayout, CabinetSwitchesShowTheirMicrophonesAndTheMixModePicksTheStri
         processor.setParameter (param::cabOn2, c.cabOn2);
         processor.setParameter (param::cabIrType, c.cabIrType);
         Editor editor (processor);
-        EXPECT_EQ (editor.micSlider1().isVisible(), c.left);
-        EXPECT_EQ (editor.micSlider2().isVisible(), c.right);
-        EXPECT_EQ (editor.cabMicMonoSliderBG().isVisible(), !c.stereo);
-        EXPECT_EQ (editor.micVolPanLeftBG().isVisible(), c.stereo);
-        EXPECT_EQ (editor.micVolPanRightBG().isVisible(), c.stereo);
+        EXPECT_EQ (findChild<OstrelMicSlider> (editor, "micSlider1").isVisible(), c.left);
+        EXPECT_EQ (findChild<OstrelMicSlider> (editor, "micSlider2").isVisible(), c.right);
+        EXPECT_EQ (findChild<sarvane::ArtworkImageComponent> (editor, "cabMicMonoSliderBG").isVisible(), !c.stereo);
+        EXPECT_EQ (findChild<sarvane::ArtworkImageComponent> (editor, "micVolPanLeftBG").isVisible(), c.stereo);
+        EXPECT_EQ (findChild<sarvane::ArtworkImageComponent> (editor, "micVolPanRightBG").isVisible(), c.stereo);
     }
 }
 
@@ -339,14 +359,14 @@ TEST (EditorLayout, TheBottomBarCoversTheMicrophonesAndThePanelFollowsItsSwitch)
     TubenwerkSarvaneAudioProcessor processor;
     processor.cabPanelShown = false;
     Editor editor (processor);
-    const int bar = editor.getIndexOfChildComponent (&editor.outputContainer());
-    EXPECT_GT (bar, editor.getIndexOfChildComponent (&editor.micSlider1()));
-    EXPECT_GT (bar, editor.getIndexOfChildComponent (&editor.micSlider2()));
-    EXPECT_GT (editor.getIndexOfChildComponent (&editor.alert()), bar);
+    const int bar = editor.getIndexOfChildComponent (&findChild<juce::ImageComponent> (editor, "outputContainer"));
+    EXPECT_GT (bar, editor.getIndexOfChildComponent (&findChild<OstrelMicSlider> (editor, "micSlider1")));
+    EXPECT_GT (bar, editor.getIndexOfChildComponent (&findChild<OstrelMicSlider> (editor, "micSlider2")));
+    EXPECT_GT (editor.getIndexOfChildComponent (&findChild<OstrelAlertComponent> (editor, "alert")), bar);
 
     editor.timerCallback();
-    EXPECT_FALSE (editor.cabContainer().isVisible());
-    EXPECT_FALSE (editor.cabsetButton().getToggleState());
+    EXPECT_FALSE (findChild<juce::ImageComponent> (editor, "cabContainer").isVisible());
+    EXPECT_FALSE (findChild<Ostrel2StateButton> (editor, "cabsetButton").getToggleState());
 }
 
 TEST (EditorLayout, MenuIndicesAreCeilingsOfTheValue)
@@ -358,7 +378,7 @@ TEST (EditorLayout, MenuIndicesAreCeilingsOfTheValue)
     };
     for (const auto& c : { Case{ 0.0f, 5, 0 }, Case{ 0.3f, 5, 2 }, Case{ 0.25f, 5, 1 }, Case{ 0.2500001f, 5, 2 }, Case{ 1.0f, 4, 3 }, Case{ 0.34f, 4, 2 },
                            Case{ 0.01f, 4, 1 }, Case{ 1.0f / 3.0f, 4, 1 }, Case{ 2.0f / 3.0f, 4, 2 }, Case{ 0.25f, 5, 1 }, Case{ 0.75f, 5, 3 } })
-        EXPECT_EQ (Editor::comboIndexForValue (c.value, c.items), c.index) << c.value;
+        EXPECT_EQ (sarvane::window::comboIndexForValue (c.value, c.items), c.index) << c.value;
 }
 
 TEST (EditorLayout, SnapshotOfTheOpenedWindow)
@@ -424,19 +444,19 @@ struct WorkingEditor : public ::testing::Test
 
 TEST_F (WorkingEditor, AKnobTurnReachesTheParameterAndTheHostAndMarksThePresetOnce)
 {
-    editor.ampGainKnob().setValue (0.3, juce::sendNotificationSync);
+    findChild<OstrelKnob> (editor, "ampGainKnob").setValue (0.3, juce::sendNotificationSync);
     EXPECT_FLOAT_EQ (processor.getParameter (param::ampGain), 0.3f);
     ASSERT_EQ (host.heard.size(), 1u);
     EXPECT_EQ (host.heard[0].first, static_cast<int> (param::ampGain));
 
     editor.timerCallback();
-    const auto marked = editor.presetMenu().getText();
+    const auto marked = findChild<OstrelSarvanePresetMenu> (editor, "presetMenu").getText();
     EXPECT_TRUE (marked.endsWith ("*")) << marked;
     EXPECT_FALSE (marked.endsWith ("**")) << marked;
 
-    editor.ampGainKnob().setValue (0.6, juce::sendNotificationSync);
+    findChild<OstrelKnob> (editor, "ampGainKnob").setValue (0.6, juce::sendNotificationSync);
     editor.timerCallback();
-    EXPECT_EQ (editor.presetMenu().getText(), marked);
+    EXPECT_EQ (findChild<OstrelSarvanePresetMenu> (editor, "presetMenu").getText(), marked);
     EXPECT_FALSE (processor.uiRefreshFlags.isRaised (sarvane::UiRefreshFlags::refreshAll));
 }
 
@@ -448,21 +468,21 @@ TEST_F (WorkingEditor, AnAreaFlagIsActedOnAtTheNextTickWhateverWasTakenBefore)
     (void)processor.uiRefreshFlags.take();
     processor.uiRefreshFlags.raise (sarvane::UiRefreshFlags::refreshMonoStereo);
     editor.timerCallback();
-    EXPECT_TRUE (editor.micVolPanLeftBG().isVisible());
-    EXPECT_FALSE (editor.cabMicMonoSliderBG().isVisible());
+    EXPECT_TRUE (findChild<sarvane::ArtworkImageComponent> (editor, "micVolPanLeftBG").isVisible());
+    EXPECT_FALSE (findChild<sarvane::ArtworkImageComponent> (editor, "cabMicMonoSliderBG").isVisible());
     EXPECT_EQ (processor.uiRefreshFlags.take(), 0u);
 }
 
 TEST_F (WorkingEditor, TheInputMenuSetsItsParameterWithoutTellingTheHostAndFollowsAutomation)
 {
-    editor.inChannelMenu().setSelectedId (4, juce::sendNotificationSync);
-    EXPECT_EQ (editor.inChannelMenu().getText(), "Stereo");
+    findChild<ComboBoxCustom> (editor, "inChannelMenu").setSelectedId (4, juce::sendNotificationSync);
+    EXPECT_EQ (findChild<ComboBoxCustom> (editor, "inChannelMenu").getText(), "Stereo");
     EXPECT_FLOAT_EQ (processor.getParameter (param::inChannel), 1.0f);
     EXPECT_TRUE (host.heard.empty());
 
     processor.setParameterNotifyingHost (param::inChannel, 0.0f);
     editor.timerCallback();
-    EXPECT_EQ (editor.inChannelMenu().getText(), "Input L");
+    EXPECT_EQ (findChild<ComboBoxCustom> (editor, "inChannelMenu").getText(), "Input L");
 }
 
 TEST_F (WorkingEditor, StepButtonsWrapAroundTheirMenusAndSendTheNewValue)
@@ -478,29 +498,29 @@ TEST_F (WorkingEditor, StepButtonsWrapAroundTheirMenusAndSendTheNewValue)
     };
     const std::vector<Case> cases = {
         { param::cabType1, 1.0f, [] (Editor& e) -> juce::Button&
-          { return e.cabMenuInc1(); },
+          { return findChild<Ostrel2StateKickButton> (e, "cabMenuInc1"); },
           [] (Editor& e) -> ComboBoxCustom&
-          { return e.cabMenu1(); },
+          { return findChild<ComboBoxCustom> (e, "cabMenu1"); },
           "Black Tolex (2 x 12)", 0.0f },
         { param::cabType1, 0.0f, [] (Editor& e) -> juce::Button&
-          { return e.cabMenuDec1(); },
+          { return findChild<Ostrel2StateKickButton> (e, "cabMenuDec1"); },
           [] (Editor& e) -> ComboBoxCustom&
-          { return e.cabMenu1(); },
+          { return findChild<ComboBoxCustom> (e, "cabMenu1"); },
           "Cloth Grill (1 x 8)", 1.0f },
         { param::cabType2, 0.5f, [] (Editor& e) -> juce::Button&
-          { return e.cabMenuInc2(); },
+          { return findChild<Ostrel2StateKickButton> (e, "cabMenuInc2"); },
           [] (Editor& e) -> ComboBoxCustom&
-          { return e.cabMenu2(); },
+          { return findChild<ComboBoxCustom> (e, "cabMenu2"); },
           "Iron Grill (1 x 10)", 0.75f },
         { param::micType1, 0.0f, [] (Editor& e) -> juce::Button&
-          { return e.micMenuDec1(); },
+          { return findChild<Ostrel2StateKickButton> (e, "micMenuDec1"); },
           [] (Editor& e) -> ComboBoxCustom&
-          { return e.micMenu1(); },
+          { return findChild<ComboBoxCustom> (e, "micMenu1"); },
           "Ribbon 1", 1.0f },
         { param::micType2, 1.0f / 3.0f, [] (Editor& e) -> juce::Button&
-          { return e.micMenuInc2(); },
+          { return findChild<Ostrel2StateKickButton> (e, "micMenuInc2"); },
           [] (Editor& e) -> ComboBoxCustom&
-          { return e.micMenu2(); },
+          { return findChild<ComboBoxCustom> (e, "micMenu2"); },
           "Condenser 1", 2.0f / 3.0f },
     };
     for (const auto& c : cases)
@@ -538,10 +558,10 @@ TEST_F (WorkingEditor, SwitchesShowWhatTheProcessorPlays)
         settings.type = processor.getParameter (param::ampType);
         settings.channel = processor.getParameter (param::ampChannel);
         stage.resetAmplifierStage (settings);
-        EXPECT_EQ (editor.ampTypeSwitch().currentFrame(), stage.modelInUse().type);
-        EXPECT_EQ (editor.ampChannelSwitch().currentFrame(), stage.modelInUse().channel);
+        EXPECT_EQ (findChild<OstrelVerticalSwitch> (editor, "ampTypeSwitch").currentFrame(), stage.modelInUse().type);
+        EXPECT_EQ (findChild<OstrelVerticalSwitch> (editor, "ampChannelSwitch").currentFrame(), stage.modelInUse().channel);
         Editor opened (processor);
-        EXPECT_EQ (opened.ampTypeSwitch().currentFrame(), stage.modelInUse().type);
+        EXPECT_EQ (findChild<OstrelVerticalSwitch> (opened, "ampTypeSwitch").currentFrame(), stage.modelInUse().type);
     }
 
     // The two-state buttons: the effect switches against the tremolo's own, which takes only 1 as
@@ -550,21 +570,21 @@ TEST_F (WorkingEditor, SwitchesShowWhatTheProcessorPlays)
     {
         SCOPED_TRACE (v);
         const std::vector<std::pair<juce::Button*, int>> buttons = {
-            { &editor.gateOnSwitch(), param::gateOn },
-            { &editor.hiqButton(), param::hiq },
-            { &editor.bypassButton(), param::bypass },
-            { &editor.ampOnSwitch(), param::ampOn },
-            { &editor.fxOnSwitch(), param::fxOn },
-            { &editor.fxSyncButton(), param::fxSync },
-            { &editor.monoStereoButton(), param::cabIrType },
-            { &editor.cabOnButton1(), param::cabOn1 },
-            { &editor.cabOnButton2(), param::cabOn2 },
-            { &editor.micPhaseButton1(), param::micPhase1 },
-            { &editor.micPhaseButton2(), param::micPhase2 },
-            { &editor.micAngleButton1(), param::micAngle1 },
-            { &editor.micAngleButton2(), param::micAngle2 },
-            { &editor.limiterButton(), param::limiterOn },
-            { &editor.autoResamplerButton(), param::autoResample },
+            { &findChild<Ostrel2StateButton> (editor, "gateOnSwitch"), param::gateOn },
+            { &findChild<Ostrel2StateButton> (editor, "hiqButton"), param::hiq },
+            { &findChild<Ostrel2StateButton> (editor, "bypassButton"), param::bypass },
+            { &findChild<Ostrel2StateButton> (editor, "ampOnSwitch"), param::ampOn },
+            { &findChild<Ostrel2StateButton> (editor, "fxOnSwitch"), param::fxOn },
+            { &findChild<Ostrel2StateButton> (editor, "fxSyncButton"), param::fxSync },
+            { &findChild<Ostrel2StateButton> (editor, "monoStereoButton"), param::cabIrType },
+            { &findChild<Ostrel2StateButton> (editor, "cabOnButton1"), param::cabOn1 },
+            { &findChild<Ostrel2StateButton> (editor, "cabOnButton2"), param::cabOn2 },
+            { &findChild<Ostrel2StateButton> (editor, "micPhaseButton1"), param::micPhase1 },
+            { &findChild<Ostrel2StateButton> (editor, "micPhaseButton2"), param::micPhase2 },
+            { &findChild<Ostrel2StateButton> (editor, "micAngleButton1"), param::micAngle1 },
+            { &findChild<Ostrel2StateButton> (editor, "micAngleButton2"), param::micAngle2 },
+            { &findChild<Ostrel2StateButton> (editor, "limiterButton"), param::limiterOn },
+            { &findChild<Ostrel2StateButton> (editor, "autoResamplerButton"), param::autoResample },
         };
         for (const auto& [button, index] : buttons)
             processor.setParameter (index, v);
@@ -572,8 +592,8 @@ TEST_F (WorkingEditor, SwitchesShowWhatTheProcessorPlays)
         sarvane::Tremolo tremolo;
         tremolo.setOn (v);
         tremolo.setSync (v);
-        EXPECT_EQ (editor.fxOnSwitch().getToggleState(), tremolo.on);
-        EXPECT_EQ (editor.fxSyncButton().getToggleState(), tremolo.sync);
+        EXPECT_EQ (findChild<Ostrel2StateButton> (editor, "fxOnSwitch").getToggleState(), tremolo.on);
+        EXPECT_EQ (findChild<Ostrel2StateButton> (editor, "fxSyncButton").getToggleState(), tremolo.sync);
         for (const auto& [button, index] : buttons)
             EXPECT_EQ (button->getToggleState(), param::decodeSwitch (param::table[static_cast<size_t> (index)].kind, v)) << button->getName();
     }
@@ -584,11 +604,11 @@ TEST_F (WorkingEditor, TheAngleButtonMovesItsMicrophoneAtOnce)
     processor.setParameter (param::micType1, 1.0f / 3.0f); // Dynamic 441
     processor.setParameter (param::micAngle1, 0.0f);
     editor.timerCallback();
-    EXPECT_EQ (editor.micSlider1().getBounds(), juce::Rectangle<int> (0, 276, 292, 224));
+    EXPECT_EQ (findChild<OstrelMicSlider> (editor, "micSlider1").getBounds(), juce::Rectangle<int> (0, 276, 292, 224));
 
-    click (editor, editor.micAngleButton1());
-    EXPECT_EQ (editor.micSlider1().getBounds(), juce::Rectangle<int> (-50, 276, 326, 230));
-    EXPECT_EQ (editor.micStripOf (Editor::leftSide), sarvane::artwork::microphoneStrip (sarvane::artwork::Side::left, 2, true));
+    click (editor, findChild<Ostrel2StateButton> (editor, "micAngleButton1"));
+    EXPECT_EQ (findChild<OstrelMicSlider> (editor, "micSlider1").getBounds(), juce::Rectangle<int> (-50, 276, 326, 230));
+    EXPECT_EQ (editor.cabinetPanel().micStripOf (CabinetPanel::leftSide), sarvane::artwork::microphoneStrip (sarvane::artwork::Side::left, 2, true));
     EXPECT_FLOAT_EQ (processor.getParameter (param::micAngle1), 1.0f);
 }
 
@@ -601,12 +621,12 @@ TEST_F (WorkingEditor, SwitchingToBResendsEveryValueInOrderAndShowsBsNames)
     editor.timerCallback();
     host.heard.clear();
 
-    click (editor, editor.presetABButton());
+    click (editor, findChild<Ostrel2StateButton> (editor, "presetABButton"));
     EXPECT_EQ (processor.getActiveChannel(), 1);
     ASSERT_EQ (host.heard.size(), static_cast<size_t> (param::count));
     for (int i = 0; i < param::count; ++i)
         EXPECT_EQ (host.heard[static_cast<size_t> (i)].first, i);
-    EXPECT_TRUE (editor.presetMenu().getText().startsWith ("Channel B")) << editor.presetMenu().getText();
+    EXPECT_TRUE (findChild<OstrelSarvanePresetMenu> (editor, "presetMenu").getText().startsWith ("Channel B")) << findChild<OstrelSarvanePresetMenu> (editor, "presetMenu").getText();
 }
 
 TEST_F (WorkingEditor, ImpulseResponsePathsAreRefusedByLengthThenByTheWavCheck)
@@ -622,8 +642,8 @@ TEST_F (WorkingEditor, ImpulseResponsePathsAreRefusedByLengthThenByTheWavCheck)
         const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName() + "/";
         const auto path = folder + juce::String::repeatedString ("x", c.length - folder.length() - 4) + ".wav";
         ASSERT_EQ (path.length(), c.length);
-        EXPECT_FALSE (editor.acceptIr (path));
-        EXPECT_EQ (editor.alert().message(), c.message);
+        EXPECT_FALSE (editor.impulseResponses().accept (path));
+        EXPECT_EQ (findChild<OstrelAlertComponent> (editor, "alert").message(), c.message);
         EXPECT_TRUE (processor.programs().currentIrPath().isEmpty());
     }
 }
@@ -674,21 +694,21 @@ TEST_F (WorkingEditor, TheImpulseResponsePathLimitIsOneCountOfUtf8BytesInTheWind
 
         // The window: accepted, or refused with its message and not shown.
         processor.programs().setCurrentIrPath ({});
-        editor.alert().setMessage ({});
-        EXPECT_EQ (editor.acceptIr (path), fits);
+        findChild<OstrelAlertComponent> (editor, "alert").setMessage ({});
+        EXPECT_EQ (editor.impulseResponses().accept (path), fits);
         EXPECT_EQ (processor.programs().currentIrPath(), fits ? path : juce::String());
-        EXPECT_EQ (editor.alert().message(), fits ? juce::String() : juce::String ("The Impulse Response file path is too long, it cannot be loaded."));
+        EXPECT_EQ (findChild<OstrelAlertComponent> (editor, "alert").message(), fits ? juce::String() : juce::String ("The Impulse Response file path is too long, it cannot be loaded."));
         if (!fits)
         {
-            EXPECT_EQ (editor.irMenu().getText(), "(Load Impulse Response...)");
+            EXPECT_EQ (findChild<OstrelIrMenu> (editor, "irMenu").getText(), "(Load Impulse Response...)");
         }
 
         // The browser.
         processor.programs().setCurrentIrPath ({});
-        editor.irBrowser().alert().setMessage ({});
-        editor.irBrowser().loadFile (juce::File (path));
+        findChild<OstrelSarvaneIrBrowser> (editor, "irBrowser").alert().setMessage ({});
+        findChild<OstrelSarvaneIrBrowser> (editor, "irBrowser").loadFile (juce::File (path));
         EXPECT_EQ (processor.programs().currentIrPath(), fits ? path : juce::String());
-        EXPECT_EQ (editor.irBrowser().alert().message(), fits ? juce::String() : juce::String (OstrelSarvaneIrBrowser::pathTooLongMessage));
+        EXPECT_EQ (findChild<OstrelSarvaneIrBrowser> (editor, "irBrowser").alert().message(), fits ? juce::String() : juce::String (OstrelSarvaneIrBrowser::pathTooLongMessage));
 
         // A path that reaches the processor another way: loaded, or out of the chain and shown
         // greyed; the host's state keeps what was loaded and reads the rest as no path.
@@ -697,7 +717,7 @@ TEST_F (WorkingEditor, TheImpulseResponsePathLimitIsOneCountOfUtf8BytesInTheWind
         EXPECT_EQ (processor.userImpulseResponseStatus(), fits ? Status::loaded : Status::pathTooLong);
         processor.uiRefreshFlags.raiseForProgramChange();
         editor.timerCallback();
-        EXPECT_EQ (editor.irMenu().findColour (juce::Label::textColourId).getARGB(), fits ? OstrelIrMenu::shownColour : OstrelIrMenu::greyedColour);
+        EXPECT_EQ (findChild<OstrelIrMenu> (editor, "irMenu").findColour (juce::Label::textColourId).getARGB(), fits ? OstrelIrMenu::shownColour : OstrelIrMenu::greyedColour);
 
         juce::MemoryBlock state;
         processor.getStateInformation (state);
@@ -718,18 +738,18 @@ TEST_F (WorkingEditor, AnImpulseResponseRefusedFromTheMenuLeavesTheMenuShowingTh
     const auto good = folder.getChildFile ("a.wav");
     writeWav (good);
     ASSERT_TRUE (folder.getChildFile ("b.wav").replaceWithText ("not a WAV file"));
-    ASSERT_TRUE (editor.acceptIr (good.getFullPathName()));
-    editor.irMenu().showIrPath (good.getFullPathName());
+    ASSERT_TRUE (editor.impulseResponses().accept (good.getFullPathName()));
+    findChild<OstrelIrMenu> (editor, "irMenu").showIrPath (good.getFullPathName());
 
     // A choice from the popup, then a step with the arrows.
-    editor.irMenu().itemChosen (2);
-    EXPECT_EQ (editor.alert().message(), "Unrecognised *.wav format. Please use another file.");
+    findChild<OstrelIrMenu> (editor, "irMenu").itemChosen (2);
+    EXPECT_EQ (findChild<OstrelAlertComponent> (editor, "alert").message(), "Unrecognised *.wav format. Please use another file.");
     EXPECT_EQ (processor.programs().currentIrPath(), good.getFullPathName());
-    EXPECT_EQ (editor.irMenu().getText(), "a");
-    EXPECT_EQ (editor.irMenu().selectedPath(), good.getFullPathName());
-    click (editor, editor.irIncButton());
+    EXPECT_EQ (findChild<OstrelIrMenu> (editor, "irMenu").getText(), "a");
+    EXPECT_EQ (findChild<OstrelIrMenu> (editor, "irMenu").selectedPath(), good.getFullPathName());
+    click (editor, findChild<Ostrel2StateKickButton> (editor, "irIncButton"));
     EXPECT_EQ (processor.programs().currentIrPath(), good.getFullPathName());
-    EXPECT_EQ (editor.irMenu().getText(), "a");
+    EXPECT_EQ (findChild<OstrelIrMenu> (editor, "irMenu").getText(), "a");
     folder.deleteRecursively();
 }
 
@@ -739,10 +759,10 @@ TEST_F (WorkingEditor, TheImpulseResponsePopupLoadsTheEntryItShowedAfterAProgram
     const auto a = scratch.getChildFile ("first/a.wav"), b = scratch.getChildFile ("first/b.wav"), c = scratch.getChildFile ("second/c.wav");
     for (const auto& file : { a, b, c })
         writeWav (file);
-    ASSERT_TRUE (editor.acceptIr (a.getFullPathName()));
+    ASSERT_TRUE (editor.impulseResponses().accept (a.getFullPathName()));
     editor.timerCallback();
-    editor.irMenu().showIrPath (a.getFullPathName());
-    const auto shown = editor.irMenu().readForPopup();
+    findChild<OstrelIrMenu> (editor, "irMenu").showIrPath (a.getFullPathName());
+    const auto shown = findChild<OstrelIrMenu> (editor, "irMenu").readForPopup();
     ASSERT_NE (shown, nullptr);
 
     // While the popup is open a file joins the first folder and a program change brings in a
@@ -752,48 +772,48 @@ TEST_F (WorkingEditor, TheImpulseResponsePopupLoadsTheEntryItShowedAfterAProgram
     processor.programs().setCurrentIrPath (c.getFullPathName());
     processor.uiRefreshFlags.raiseForProgramChange();
     editor.timerCallback();
-    ASSERT_EQ (editor.irMenu().selectedPath(), c.getFullPathName());
+    ASSERT_EQ (findChild<OstrelIrMenu> (editor, "irMenu").selectedPath(), c.getFullPathName());
 
-    editor.irMenu().popupAnswered (2, shown);
+    findChild<OstrelIrMenu> (editor, "irMenu").popupAnswered (2, shown);
     EXPECT_EQ (processor.programs().currentIrPath(), b.getFullPathName());
-    EXPECT_EQ (editor.irMenu().getText(), "b");
+    EXPECT_EQ (findChild<OstrelIrMenu> (editor, "irMenu").getText(), "b");
     scratch.deleteRecursively();
 }
 
 TEST_F (WorkingEditor, ImpulseResponseButtonsDoNothingWithoutAnImpulseResponse)
 {
     (void)processor.uiRefreshFlags.take();
-    for (auto* button : { &editor.irIncButton(), &editor.irDecButton(), &editor.irUnloadButton() })
+    for (auto* button : { &findChild<Ostrel2StateKickButton> (editor, "irIncButton"), &findChild<Ostrel2StateKickButton> (editor, "irDecButton"), &findChild<Ostrel2StateKickButton> (editor, "irUnloadButton") })
         click (editor, *button);
     EXPECT_FALSE (processor.uiRefreshFlags.isRaised (sarvane::UiRefreshFlags::refreshAll));
-    EXPECT_TRUE (editor.alert().message().isEmpty());
+    EXPECT_TRUE (findChild<OstrelAlertComponent> (editor, "alert").message().isEmpty());
 }
 
 TEST_F (WorkingEditor, AMissingManualIsReportedWithItsPath)
 {
-    const auto manual = Editor::userManualFile();
+    const auto manual = Presets::userManualFile();
     if (manual.existsAsFile())
         GTEST_SKIP() << "a manual is installed here";
-    editor.handleMainMenuResult (Editor::userManualItem);
-    EXPECT_EQ (editor.alert().message(), "User manual on: \"" + manual.getFullPathName() + "\" not available.");
-    EXPECT_EQ (editor.alert().currentIcon(), OstrelAlertComponent::Icon::sad);
+    editor.presets().handleMainMenuResult (Presets::userManualItem);
+    EXPECT_EQ (findChild<OstrelAlertComponent> (editor, "alert").message(), "User manual on: \"" + manual.getFullPathName() + "\" not available.");
+    EXPECT_EQ (findChild<OstrelAlertComponent> (editor, "alert").currentIcon(), OstrelAlertComponent::Icon::sad);
 }
 
 TEST_F (WorkingEditor, TheCabinetButtonShowsAndHidesThePanelAndTheProcessorKeepsTheChoice)
 {
-    click (editor, editor.cabsetButton());
+    click (editor, findChild<Ostrel2StateButton> (editor, "cabsetButton"));
     EXPECT_FALSE (processor.cabPanelShown.load());
-    EXPECT_FALSE (editor.cabContainer().isVisible());
-    click (editor, editor.cabsetButton());
+    EXPECT_FALSE (findChild<juce::ImageComponent> (editor, "cabContainer").isVisible());
+    click (editor, findChild<Ostrel2StateButton> (editor, "cabsetButton"));
     EXPECT_TRUE (processor.cabPanelShown.load());
-    EXPECT_TRUE (editor.cabContainer().isVisible());
+    EXPECT_TRUE (findChild<juce::ImageComponent> (editor, "cabContainer").isVisible());
 }
 
 TEST_F (WorkingEditor, AMicrophoneMoveSendsItsAcrossThenItsDistance)
 {
-    editor.micSlider2().setX (0.375f);
-    editor.micSlider2().setY (0.8125f);
-    editor.sliderValueChanged (&editor.micSlider2());
+    findChild<OstrelMicSlider> (editor, "micSlider2").setX (0.375f);
+    findChild<OstrelMicSlider> (editor, "micSlider2").setY (0.8125f);
+    editor.sliderValueChanged (&findChild<OstrelMicSlider> (editor, "micSlider2"));
     const std::vector<std::pair<int, float>> expected = { { param::mixAxis2, 0.375f }, { param::micDistance2, 0.8125f } };
     EXPECT_EQ (host.heard, expected);
 }
@@ -801,11 +821,11 @@ TEST_F (WorkingEditor, AMicrophoneMoveSendsItsAcrossThenItsDistance)
 TEST_F (WorkingEditor, TheCopyButtonCopiesTheActiveChannelOntoTheOtherAndTheAboutPanelShowsTheVersion)
 {
     processor.setParameterNotifyingHost (param::ampGain, 0.875f);
-    click (editor, editor.presetCopyButton());
+    click (editor, findChild<Ostrel2StateKickButton> (editor, "presetCopyButton"));
     EXPECT_FLOAT_EQ (processor.programs().currentSlot().channel[1].values[param::ampGain].load(), 0.875f);
 
-    click (editor, editor.aboutShowButton());
-    EXPECT_EQ (editor.aboutContainer().versionLabel().getText(), "1.1.3 (64bit)");
+    click (editor, findChild<Ostrel2StateKickButton> (editor, "aboutShowButton"));
+    EXPECT_EQ (findChild<OstrelSplashScreen> (editor, "aboutContainer").versionLabel().getText(), "1.1.3 (64bit)");
 }
 
 TEST (EditorOpening, TellsTheHostOfNothing)
@@ -832,9 +852,9 @@ TEST (EditorOpening, ThePresetNameIsReappliedOnTheFirstThreeTicksOnly)
     Editor editor (processor);
     for (int tick = 1; tick <= 5; ++tick)
     {
-        editor.presetMenu().setText ("elsewhere", juce::dontSendNotification);
+        findChild<OstrelSarvanePresetMenu> (editor, "presetMenu").setText ("elsewhere", juce::dontSendNotification);
         editor.timerCallback();
-        EXPECT_EQ (editor.presetMenu().getText() == "elsewhere", tick > 3) << tick;
+        EXPECT_EQ (findChild<OstrelSarvanePresetMenu> (editor, "presetMenu").getText() == "elsewhere", tick > 3) << tick;
     }
 }
 
@@ -874,19 +894,19 @@ TEST_F (TemporaryHome, SavePresetAsksBeforeOverwritingAndOpensTheBrowserOtherwis
     Editor editor (processor);
     ASSERT_FALSE (presetFolder().exists());
 
-    editor.handleMainMenuResult (Editor::savePresetItem);
+    editor.presets().handleMainMenuResult (Presets::savePresetItem);
     EXPECT_TRUE (presetFolder().isDirectory());
-    EXPECT_TRUE (editor.savePresetBrowser().isVisible());
-    EXPECT_FALSE (editor.overwritePresetComponent().isVisible());
-    editor.savePresetBrowser().hidePanel();
+    EXPECT_TRUE (findChild<OstrelSarvanePresetBrowser> (editor, "savePresetBrowser").isVisible());
+    EXPECT_FALSE (findChild<OstrelSarvaneOverwriteComponent> (editor, "overwritePresetComponent").isVisible());
+    findChild<OstrelSarvanePresetBrowser> (editor, "savePresetBrowser").hidePanel();
 
     const auto file = presetFolder().getChildFile ("Clean Reverb.osp");
     ASSERT_TRUE (processor.savePresetFile (file));
-    editor.handleMainMenuResult (Editor::savePresetItem);
-    EXPECT_FALSE (editor.savePresetBrowser().isVisible());
-    EXPECT_TRUE (editor.overwritePresetComponent().isVisible());
-    EXPECT_EQ (editor.overwritePresetComponent().message(), "Are you sure you want to overwrite this preset?\n\n\"Clean Reverb.osp\"");
-    EXPECT_EQ (editor.overwritePresetComponent().targetPath, file.getFullPathName());
+    editor.presets().handleMainMenuResult (Presets::savePresetItem);
+    EXPECT_FALSE (findChild<OstrelSarvanePresetBrowser> (editor, "savePresetBrowser").isVisible());
+    EXPECT_TRUE (findChild<OstrelSarvaneOverwriteComponent> (editor, "overwritePresetComponent").isVisible());
+    EXPECT_EQ (findChild<OstrelSarvaneOverwriteComponent> (editor, "overwritePresetComponent").message(), "Are you sure you want to overwrite this preset?\n\n\"Clean Reverb.osp\"");
+    EXPECT_EQ (findChild<OstrelSarvaneOverwriteComponent> (editor, "overwritePresetComponent").targetPath, file.getFullPathName());
 }
 
 TEST_F (TemporaryHome, PreviousAndNextPresetLoadTheNeighbouringFilesRoundTheFolder)
@@ -911,7 +931,7 @@ TEST_F (TemporaryHome, PreviousAndNextPresetLoadTheNeighbouringFilesRoundTheFold
     {
         SCOPED_TRACE (step.name);
         (void)processor.uiRefreshFlags.take();
-        click (editor, step.next ? editor.presetIncButton() : editor.presetDecButton());
+        click (editor, step.next ? findChild<Ostrel2StateKickButton> (editor, "presetIncButton") : findChild<Ostrel2StateKickButton> (editor, "presetDecButton"));
         EXPECT_EQ (processor.programs().currentPresetName(), step.name);
         EXPECT_FLOAT_EQ (processor.getParameter (param::ampGain), step.gain);
         EXPECT_TRUE (processor.uiRefreshFlags.isRaised (sarvane::UiRefreshFlags::refreshPresetName));
@@ -929,7 +949,7 @@ TEST_F (TemporaryHome, ThePresetPopupLoadsTheEntryItShowedAfterAProgramChangeRea
     }
     processor.setParameter (param::ampGain, 0.5f);
     Editor editor (processor);
-    const auto shown = editor.presetMenu().readForPopup();
+    const auto shown = findChild<OstrelSarvanePresetMenu> (editor, "presetMenu").readForPopup();
     ASSERT_NE (shown, nullptr);
     ASSERT_EQ (shown->displayNames[1], "B");
 
@@ -938,9 +958,9 @@ TEST_F (TemporaryHome, ThePresetPopupLoadsTheEntryItShowedAfterAProgramChangeRea
     ASSERT_TRUE (processor.savePresetFile (presetFolder().getChildFile ("0 First.osp")));
     processor.setCurrentProgram (3);
     editor.timerCallback();
-    ASSERT_EQ (editor.presetMenu().itemDisplayName (1), "A");
+    ASSERT_EQ (findChild<OstrelSarvanePresetMenu> (editor, "presetMenu").itemDisplayName (1), "A");
 
-    editor.presetMenu().popupAnswered (2, shown);
+    findChild<OstrelSarvanePresetMenu> (editor, "presetMenu").popupAnswered (2, shown);
     EXPECT_EQ (processor.programs().currentPresetName(), "B.osp");
     EXPECT_FLOAT_EQ (processor.getParameter (param::ampGain), 0.875f);
 }
@@ -960,13 +980,13 @@ TEST_F (TemporaryHome, APresetFromANewerVersionLoadsAndSaysWhereToGetTheNewVersi
     for (int tick = 0; tick < 5; ++tick)
         editor.timerCallback();
 
-    editor.presetMenu().setCurrentName ("Newer.osp");
-    editor.labelTextChanged (&editor.presetMenu());
+    findChild<OstrelSarvanePresetMenu> (editor, "presetMenu").setCurrentName ("Newer.osp");
+    editor.labelTextChanged (&findChild<OstrelSarvanePresetMenu> (editor, "presetMenu"));
     EXPECT_EQ (processor.programs().currentPresetName(), "Newer.osp");
     EXPECT_FLOAT_EQ (processor.getParameter (param::ampGain), 0.875f);
-    EXPECT_EQ (editor.alert().message(), "\"Newer.osp\"\nwas made using a newer version of Tubenwerk Sarvane.\n"
-                                         "To use this preset correctly, please install the newest version from: https://ostrel.com/downloads");
-    EXPECT_TRUE (editor.alert().isVisible());
+    EXPECT_EQ (findChild<OstrelAlertComponent> (editor, "alert").message(), "\"Newer.osp\"\nwas made using a newer version of Tubenwerk Sarvane.\n"
+                                                                            "To use this preset correctly, please install the newest version from: https://ostrel.com/downloads");
+    EXPECT_TRUE (findChild<OstrelAlertComponent> (editor, "alert").isVisible());
     using Flags = sarvane::UiRefreshFlags;
     for (const auto flag : { Flags::refreshCab1, Flags::refreshMic2, Flags::refreshMonoStereo, Flags::refreshPresetName, Flags::refreshAll })
         EXPECT_TRUE (processor.uiRefreshFlags.isRaised (flag)) << flag;
@@ -984,25 +1004,182 @@ TEST_F (TemporaryHome, AnAcceptedImpulseResponseBecomesCurrentAndTheArrowsStepTh
     Editor editor (processor);
     editor.timerCallback();
 
-    ASSERT_TRUE (editor.acceptIr (first.getFullPathName()));
+    ASSERT_TRUE (editor.impulseResponses().accept (first.getFullPathName()));
     EXPECT_EQ (processor.programs().currentIrPath(), first.getFullPathName());
     // The window put the name up itself: the refresh it asked for leaves the menu alone once.
-    editor.irMenu().setText ("untouched", juce::dontSendNotification);
+    findChild<OstrelIrMenu> (editor, "irMenu").setText ("untouched", juce::dontSendNotification);
     editor.timerCallback();
-    EXPECT_EQ (editor.irMenu().getText(), "untouched");
+    EXPECT_EQ (findChild<OstrelIrMenu> (editor, "irMenu").getText(), "untouched");
     processor.uiRefreshFlags.raiseForProgramChange();
     editor.timerCallback();
-    EXPECT_EQ (editor.irMenu().getText(), "a");
+    EXPECT_EQ (findChild<OstrelIrMenu> (editor, "irMenu").getText(), "a");
 
-    click (editor, editor.irIncButton());
+    click (editor, findChild<Ostrel2StateKickButton> (editor, "irIncButton"));
     EXPECT_EQ (processor.programs().currentIrPath(), second.getFullPathName());
-    click (editor, editor.irIncButton());
+    click (editor, findChild<Ostrel2StateKickButton> (editor, "irIncButton"));
     EXPECT_EQ (processor.programs().currentIrPath(), first.getFullPathName());
-    click (editor, editor.irDecButton());
+    click (editor, findChild<Ostrel2StateKickButton> (editor, "irDecButton"));
     EXPECT_EQ (processor.programs().currentIrPath(), second.getFullPathName());
 
-    click (editor, editor.irUnloadButton());
+    click (editor, findChild<Ostrel2StateKickButton> (editor, "irUnloadButton"));
     EXPECT_TRUE (processor.programs().currentIrPath().isEmpty());
-    EXPECT_EQ (editor.irMenu().getText(), "(Load Impulse Response...)");
+    EXPECT_EQ (findChild<OstrelIrMenu> (editor, "irMenu").getText(), "(Load Impulse Response...)");
 }
 #endif
+
+namespace
+{
+/** Every control of the window with the parameters it changes, written here independently of
+    the window's binding table. */
+struct ControlCase
+{
+    const char* name;
+    std::vector<int> parameters;
+};
+
+const std::vector<ControlCase> everyControl = {
+    { "inChannelMenu", { param::inChannel } },
+    { "inputKnob", { param::inputVol } },
+    { "gateOnSwitch", { param::gateOn } },
+    { "gateThrKnob", { param::gateThr } },
+    { "gateAttKnob", { param::gateAtt } },
+    { "gateDecKnob", { param::gateDec } },
+    { "hiqButton", { param::hiq } },
+    { "bypassButton", { param::bypass } },
+    { "ampOnSwitch", { param::ampOn } },
+    { "ampGainKnob", { param::ampGain } },
+    { "ampLowKnob", { param::ampLow } },
+    { "ampMidKnob", { param::ampMid } },
+    { "ampHighKnob", { param::ampHigh } },
+    { "ampPresKnob", { param::ampPresence } },
+    { "ampMasterKnob", { param::ampMaster } },
+    { "ampTypeSwitch", { param::ampType } },
+    { "ampChannelSwitch", { param::ampChannel } },
+    { "fxOnSwitch", { param::fxOn } },
+    { "fxSyncButton", { param::fxSync } },
+    { "fxSpeedKnob", { param::fxSpeed } },
+    { "fxDepthKnob", { param::fxDepth } },
+    { "fxReverbKnob", { param::fxReverb } },
+    { "monoStereoButton", { param::cabIrType } },
+    { "cabOnButton1", { param::cabOn1 } },
+    { "cabMenu1", { param::cabType1 } },
+    { "cabMenuDec1", { param::cabType1 } },
+    { "cabMenuInc1", { param::cabType1 } },
+    { "cabOnButton2", { param::cabOn2 } },
+    { "cabMenu2", { param::cabType2 } },
+    { "cabMenuDec2", { param::cabType2 } },
+    { "cabMenuInc2", { param::cabType2 } },
+    { "micPhaseButton1", { param::micPhase1 } },
+    { "micMenu1", { param::micType1 } },
+    { "micMenuDec1", { param::micType1 } },
+    { "micMenuInc1", { param::micType1 } },
+    { "micPhaseButton2", { param::micPhase2 } },
+    { "micMenu2", { param::micType2 } },
+    { "micMenuDec2", { param::micType2 } },
+    { "micMenuInc2", { param::micType2 } },
+    { "micAngleButton1", { param::micAngle1 } },
+    { "micAngleButton2", { param::micAngle2 } },
+    { "monoPanning", { param::micRatio } },
+    { "micVol1", { param::micVol1 } },
+    { "micPan1", { param::micPan1 } },
+    { "micVol2", { param::micVol2 } },
+    { "micPan2", { param::micPan2 } },
+    { "micSlider1", { param::mixAxis1, param::micDistance1 } },
+    { "micSlider2", { param::mixAxis2, param::micDistance2 } },
+    { "autoResamplerButton", { param::autoResample } },
+    { "limiterButton", { param::limiterOn } },
+    { "outputKnob", { param::outputVol } },
+};
+
+/** What a control shows of its parameter: a knob's or lever's frame, a slider's handle, a
+    button's state, a menu's text, a microphone's place. Empty for a control that shows nothing. */
+juce::String shown (juce::Component& c)
+{
+    if (auto* mic = dynamic_cast<OstrelMicSlider*> (&c))
+        return juce::String (mic->getX()) + ", " + juce::String (mic->getY());
+    if (auto* knob = dynamic_cast<OstrelKnob*> (&c))
+        return juce::String (knob->currentFrame());
+    if (auto* lever = dynamic_cast<OstrelVerticalSwitch*> (&c))
+        return juce::String (lever->currentFrame());
+    if (auto* slider = dynamic_cast<OstrelHorizontalSlider*> (&c))
+        return juce::String (slider->handleX());
+    if (auto* toggle = dynamic_cast<Ostrel2StateButton*> (&c))
+        return toggle->getToggleState() ? "on" : "off";
+    if (auto* box = dynamic_cast<ComboBoxCustom*> (&c))
+        return box->getText();
+    return {};
+}
+
+/** Moves a control as the user does: a knob, lever or slider to another value, a button pressed
+    and released, a menu to its last item, a microphone to another place. */
+void operate (Editor& editor, juce::Component& c)
+{
+    if (auto* mic = dynamic_cast<OstrelMicSlider*> (&c))
+    {
+        mic->setX (0.75f);
+        mic->setY (0.25f);
+        editor.sliderValueChanged (mic);
+    }
+    else if (auto* slider = dynamic_cast<juce::Slider*> (&c))
+        slider->setValue (0.75, juce::sendNotificationSync);
+    else if (auto* button = dynamic_cast<juce::Button*> (&c))
+        sarvane::testing::pressAndRelease (*button);
+    else if (auto* box = dynamic_cast<ComboBoxCustom*> (&c))
+        box->setSelectedItemIndex (box->getNumItems() - 1, juce::sendNotificationSync);
+}
+
+std::vector<float> liveValues (TubenwerkSarvaneAudioProcessor& processor)
+{
+    std::vector<float> values;
+    for (int i = 0; i < param::count; ++i)
+        values.push_back (processor.getParameter (i));
+    return values;
+}
+} // namespace
+
+TEST (EditorControls, EachControlChangesItsOwnParameterAndShowsOnlyItsOwn)
+{
+    ASSERT_EQ (everyControl.size(), sarvane::window::controlRows.size() + 2);
+    for (const auto& c : everyControl)
+    {
+        SCOPED_TRACE (c.name);
+        // Every parameter at 0: knobs and sliders at the start, switches off, menus and levers at
+        // their first item.
+        TubenwerkSarvaneAudioProcessor processor;
+        for (int i = 0; i < param::count; ++i)
+            processor.setParameter (i, 0.0f);
+        Editor editor (processor);
+        editor.timerCallback();
+        auto& control = findChild (editor, c.name);
+
+        // The user's gesture changes exactly the control's parameters.
+        const auto before = liveValues (processor);
+        operate (editor, control);
+        const auto after = liveValues (processor);
+        for (int i = 0; i < param::count; ++i)
+        {
+            const bool own = std::find (c.parameters.begin(), c.parameters.end(), i) != c.parameters.end();
+            EXPECT_EQ (after[static_cast<size_t> (i)] != before[static_cast<size_t> (i)], own) << "parameter " << param::table[static_cast<size_t> (i)].identifier;
+        }
+
+        // A value the host sets shows on exactly this control, after the refresh tick (a step
+        // button shows nothing: its menu does).
+        if (shown (control).isEmpty())
+            continue;
+        for (int i = 0; i < param::count; ++i)
+            processor.setParameter (i, 0.0f);
+        editor.timerCallback();
+        std::map<juce::String, juce::String> shownBefore;
+        for (const auto& other : everyControl)
+            shownBefore[other.name] = shown (findChild (editor, other.name));
+        for (const int index : c.parameters)
+            processor.setParameter (index, 1.0f);
+        editor.timerCallback();
+        for (const auto& other : everyControl)
+        {
+            const bool changed = shown (findChild (editor, other.name)) != shownBefore[other.name];
+            const bool same = std::string (other.name) == c.name;
+            EXPECT_EQ (changed, same) << other.name << " shows " << shown (findChild (editor, other.name));
+        }
+    }
+}
