@@ -11,7 +11,6 @@
 #include <plugin/PluginProcessor.h>
 
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 
 #include <cmath>
 #include <utility>
@@ -87,14 +86,3 @@ BENCHMARK (limiterAliasing)
     ->ArgsProduct ({ { 659, 1230 }, { 0, 1 } })
     ->Unit (benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
-
-int main (int argc, char** argv)
-{
-    const juce::ScopedJuceInitialiser_GUI framework;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
