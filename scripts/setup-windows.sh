@@ -106,7 +106,7 @@ build expat "$expat_src/expat" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -
     -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
 # The renderer's rate converter: static, without OpenMP (the renderer runs one converter per thread)
 # and without the libsamplerate interface.
-build libsoxr "$soxr_src" -DBUILD_SHARED_LIBS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTS=OFF -DWITH_OPENMP=OFF \
+build libsoxr "$soxr_src" -Wno-dev -DBUILD_SHARED_LIBS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTS=OFF -DWITH_OPENMP=OFF \
     -DWITH_LSR_BINDINGS=OFF
 build googletest /usr/src/googletest -Dgtest_disable_pthreads=OFF
 
