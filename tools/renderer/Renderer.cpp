@@ -238,7 +238,7 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
         {
             if (!needValue (value))
                 return std::nullopt;
-            if (!parseInt (value, options.oversample) || !juce::isPowerOfTwo (options.oversample) || options.oversample > 16)
+            if (!parseInt (value, options.oversample) || options.oversample < 1 || options.oversample > 16 || !juce::isPowerOfTwo (options.oversample))
             {
                 error = "oversampling '" + value + "' must be 1, 2, 4, 8 or 16";
                 return std::nullopt;
