@@ -366,7 +366,7 @@ std::optional<float> TubenwerkSarvaneAudioProcessor::hostTempo()
 
 void TubenwerkSarvaneAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    chain.prepare (sampleRate, maximumExpectedSamplesPerBlock, hostTempo(), store.liveTable(), store.currentIrPath());
+    chain.prepare (sampleRate, maximumExpectedSamplesPerBlock, hostTempo(), store.liveTable(), store.currentIrPath(), amplifierRateFactor);
     // Preparing resets every module: a reset asked for before it is done.
     resetPending.store (false, std::memory_order_relaxed);
     processing.store (true, std::memory_order_relaxed);

@@ -189,6 +189,13 @@ public:
         "autoResample" changed. */
     void timerCallback() override;
 
+    /** Offline rendering only (message thread, before prepareToPlay): prepares the chain's
+        amplifier stage at `factor` times the processing rate, for a caller that runs the chain's
+        parts through signalChain() and converts the rate around the amplifier. processBlock is
+        not used then. The plug-in formats keep the factor 1. */
+    void setAmplifierRateFactor (int factor) noexcept { amplifierRateFactor = factor; }
+    sarvane::SignalChain& signalChain() noexcept { return chain; }
+
     float getInputMeterLevel() const noexcept { return chain.inputMeterLevel(); }
     float getOutputClipLevel() const noexcept { return chain.outputClipLevel(); }
 
@@ -228,6 +235,7 @@ private:
     std::atomic<bool> resetPending{ false }; ///< taken by the audio thread at the start of a block
     std::atomic<bool> processing{ false };   ///< between prepareToPlay and releaseResources
     sarvane::DeferredAnnouncements announcements;
+    int amplifierRateFactor = 1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TubenwerkSarvaneAudioProcessor)
 };

@@ -41,13 +41,13 @@ void doubleSamples (float* samples, int n) noexcept
 }
 } // namespace
 
-void SignalChain::prepare (double sampleRate, int maxBlock, std::optional<float> hostTempo, const LiveValues& live, const juce::String& irPath)
+void SignalChain::prepare (double sampleRate, int maxBlock, std::optional<float> hostTempo, const LiveValues& live, const juce::String& irPath, int amplifierRateFactor)
 {
     const auto rate = static_cast<float> (sampleRate);
     input.prepare (sampleRate);
-    amplifier.prepare (maxBlock);
+    amplifier.prepare (maxBlock * amplifierRateFactor);
     gate.setSampleRate (rate);
-    amplifier.setAmplifierSampleRate (sampleRate);
+    amplifier.setAmplifierSampleRate (sampleRate * amplifierRateFactor);
     tremolo.setSampleRate (rate);
     if (hostTempo)
     {
@@ -194,6 +194,13 @@ bool SignalChain::process (float* left, float* right, int numSamples, InputBus b
 
 void SignalChain::processChunk (AudioChunk& chunk, InputBus bus, const LiveValues& live, std::optional<float> hostTempo) noexcept
 {
+    processBeforeAmplifier (chunk, bus, live);
+    processAmplifier (chunk, live);
+    processAfterAmplifier (chunk, live, hostTempo);
+}
+
+void SignalChain::processBeforeAmplifier (AudioChunk& chunk, InputBus bus, const LiveValues& live) noexcept
+{
     const int n = chunk.numSamples;
     input.process (chunk, bus, live[param::inChannel], live[param::inputVol]);
 
@@ -209,9 +216,13 @@ void SignalChain::processChunk (AudioChunk& chunk, InputBus bus, const LiveValue
         gate.processMono (chunk.left, n);
         doubleSamples (chunk.left, n);
     }
+}
 
-    amplifier.runAmplifierStage (ampSettings (live), chunk);
+void SignalChain::processAmplifier (const AudioChunk& chunk, const LiveValues& live) noexcept { amplifier.runAmplifierStage (ampSettings (live), chunk); }
 
+void SignalChain::processAfterAmplifier (AudioChunk& chunk, const LiveValues& live, std::optional<float> hostTempo) noexcept
+{
+    const int n = chunk.numSamples;
     applyEffectChanges (effectSettings (live));
     followTempo (hostTempo);
     if (chunk.isStereo())

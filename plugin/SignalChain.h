@@ -54,8 +54,10 @@ class SignalChain
 public:
     /** Sizes the buffers, sets every module's rate and brings every module into line with `live`
         and the impulse-response path. `hostTempo` is the play head's tempo, when the host has
-        one. */
-    void prepare (double sampleRate, int maxBlock, std::optional<float> hostTempo, const LiveValues& live, const juce::String& irPath);
+        one. An `amplifierRateFactor` above 1 (offline rendering only) runs the amplifier stage at
+        that multiple of `sampleRate`, for blocks of up to that multiple of `maxBlock`; the caller
+        then runs the three parts below itself, converting the rate around the amplifier. */
+    void prepare (double sampleRate, int maxBlock, std::optional<float> hostTempo, const LiveValues& live, const juce::String& irPath, int amplifierRateFactor = 1);
     void release();
 
     /** Audio thread, before a block: every module forgets the signal it has heard and its running
@@ -70,6 +72,18 @@ public:
         output). With the power off the audio passes untouched, a mono input copied to a stereo
         output; returns false then. */
     bool process (float* left, float* right, int numSamples, InputBus bus, const LiveValues& live, std::optional<float> hostTempo) noexcept;
+
+    /** The three parts that process runs on each chunk with the power on, in this order: input
+        section, gate and ×2 (which decide the chunk's width); the amplifier stage (on a chunk at
+        its own rate, of up to amplifierCapacity() samples); the rest of the chain. Offline
+        rendering with the amplifier at a higher rate calls them itself; each keeps its modules'
+        state from call to call, so the parts need not see the same chunk lengths. */
+    void processBeforeAmplifier (AudioChunk& chunk, InputBus bus, const LiveValues& live) noexcept;
+    void processAmplifier (const AudioChunk& chunk, const LiveValues& live) noexcept;
+    void processAfterAmplifier (AudioChunk& chunk, const LiveValues& live, std::optional<float> hostTempo) noexcept;
+
+    /** Largest chunk processAmplifier takes; 0 before prepare. */
+    int amplifierCapacity() const noexcept { return amplifier.capacity(); }
 
     /** Rebuilds the cabinet's responses when its controls changed, and reloads the user impulse
         response when its path or "autoResample" changed. Message thread. */

@@ -2,7 +2,7 @@
 # Installs what the Windows x64 build needs (Debian 12), when it is missing: the MinGW-w64 cross
 # compilers with POSIX threads, zlib for MinGW and Wine from apt; then builds, once, the static
 # libraries Debian does not ship for MinGW from Debian's own source packages (libpng, libjpeg-turbo,
-# expat)
+# expat, libsoxr)
 # and GoogleTest from /usr/src/googletest, into a folder outside the checkout that every clone on
 # this machine shares: $SARVANE_WINDOWS_DEPS_DIR/prefix, by default
 # ~/.cache/sarvane-windows-deps/prefix.
@@ -66,11 +66,13 @@ fi
 # Only what this script makes there: the folder may be one a user named.
 rm -rf "$deps/src" "$deps"/build-* "$prefix"
 mkdir -p "$deps/src" "$prefix"
-(cd "$deps/src" && apt-get source -qq libpng1.6/bookworm libjpeg-turbo/bookworm expat/bookworm 2>&1 | grep -v '^W: Download is performed unsandboxed' || true)
+(cd "$deps/src" && apt-get source -qq libpng1.6/bookworm libjpeg-turbo/bookworm expat/bookworm libsoxr/bookworm 2>&1 | grep -v '^W: Download is performed unsandboxed' || true)
 png_src=$(find "$deps/src" -maxdepth 1 -type d -name 'libpng1.6-*' | head -n1)
 jpeg_src=$(find "$deps/src" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n1)
 expat_src=$(find "$deps/src" -maxdepth 1 -type d -name 'expat-*' | head -n1)
-[[ -d $png_src && -d $jpeg_src && -d $expat_src ]] || { echo "setup-windows: apt-get source gave no libpng/libjpeg-turbo/expat tree"; exit 1; }
+soxr_src=$(find "$deps/src" -maxdepth 1 -type d -name 'libsoxr-*' | head -n1)
+[[ -d $png_src && -d $jpeg_src && -d $expat_src && -d $soxr_src ]] \
+    || { echo "setup-windows: apt-get source gave no libpng/libjpeg-turbo/expat/libsoxr tree"; exit 1; }
 
 common=(-G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_CXX_COMPILER_LAUNCHER=)
@@ -102,6 +104,10 @@ grep -q '^#cmakedefine XML_DTD 1$' "$expat_src/expat/expat_config.h.cmake" \
     || { echo "setup-windows: expat's configuration header has no XML_DTD line to set"; exit 1; }
 build expat "$expat_src/expat" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
     -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
+# The renderer's rate converter: static, without OpenMP (the renderer runs one converter per thread)
+# and without the libsamplerate interface.
+build libsoxr "$soxr_src" -Wno-dev -DBUILD_SHARED_LIBS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTS=OFF -DWITH_OPENMP=OFF \
+    -DWITH_LSR_BINDINGS=OFF
 build googletest /usr/src/googletest -Dgtest_disable_pthreads=OFF
 
 touch "$stamp"

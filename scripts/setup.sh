@@ -8,6 +8,7 @@ packages=(
     juce-modules-source      # JUCE 7.0.5 modules, CMake package and juceaide
     fonts-dejavu-core zlib1g-dev  # the artwork generator's typefaces (read from their files) and its PNG compression
     libexpat1-dev            # parses the XML of preset files and host state
+    libsoxr-dev              # the renderer's rate converter (oversampled amplifier, true peak)
     lv2-dev                  # LV2 headers for the LV2 wrapper and the LV2 host test; lv2_validate
     liblilv-dev              # the LV2 host test loads the bundle through lilv
     sordi                    # sord_validate, which lv2_validate runs

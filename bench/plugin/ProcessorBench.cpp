@@ -6,7 +6,6 @@
 #include <plugin/PluginProcessor.h>
 
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 
 #include <cmath>
 #include <memory>
@@ -92,14 +91,3 @@ BENCHMARK (processorRealTimeFactor)
     ->Args ({ 96000, 128, 1, 0, 1 })
     ->Args ({ 96000, 128, 1, 1, 1 })
     ->MeasureProcessCPUTime();
-
-int main (int argc, char** argv)
-{
-    const juce::ScopedJuceInitialiser_GUI framework;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,7 +4,6 @@
 #include <plugin/PluginProcessor.h>
 
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 
 namespace
 {
@@ -54,14 +53,3 @@ void fullStateRestore (benchmark::State& state)
 
 BENCHMARK (fullStateSave)->Unit (benchmark::kMillisecond);
 BENCHMARK (fullStateRestore)->Unit (benchmark::kMillisecond);
-
-int main (int argc, char** argv)
-{
-    const juce::ScopedJuceInitialiser_GUI framework;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

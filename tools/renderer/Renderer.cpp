@@ -1,6 +1,7 @@
 #include "Renderer.h"
 
 #include "DemoSignal.h"
+#include "OversampledChain.h"
 #include "WavInput.h"
 
 #include <cabinet/IRLoader2.h>
@@ -173,7 +174,15 @@ juce::String renderUsage()
            "  --block N                samples per block, 1 ... 65536 (default 512)\n"
            "  --rate HZ                processing and output sample rate, 8000 ... 384000 (default: the input's)\n"
            "  --bits 16|24|32          output bit depth; 32 writes floating point (default 24)\n"
-           "  --no-progress            never draw the progress bar\n";
+           "  --oversample N           run the amplifier stage at N times the rate (1, 2, 4, 8, 16;\n"
+           "                           default 1, the plug-in's own sound); \"hiq\" doubles it again\n"
+           "  --report                 print peak, true peak, RMS and clipped samples of each output\n"
+           "  --no-progress            never draw the progress bar\n"
+           "batch re-amping:\n"
+           "  sarvane-render --batch IN.wav|FOLDER... [--preset A.osp ...] --out FOLDER [options]\n"
+           "                           renders every input (a folder: its .wav files) with every\n"
+           "                           preset, on all cores, into FOLDER/INPUT__PRESET.wav; failures\n"
+           "                           are reported and skipped, and the exit status is 1\n";
 }
 
 std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args, juce::String& error)
@@ -220,6 +229,33 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
                 return std::nullopt;
             }
             options.sets.emplace_back (index, static_cast<float> (number));
+        }
+        else if (arg == "--batch")
+            options.batch = true;
+        else if (arg == "--report")
+            options.report = true;
+        else if (arg == "--oversample")
+        {
+            if (!needValue (value))
+                return std::nullopt;
+            if (!parseInt (value, options.oversample) || options.oversample < 1 || options.oversample > 16 || !juce::isPowerOfTwo (options.oversample))
+            {
+                error = "oversampling '" + value + "' must be 1, 2, 4, 8 or 16";
+                return std::nullopt;
+            }
+        }
+        else if (arg == "--out")
+        {
+            if (!needValue (value))
+                return std::nullopt;
+            options.outputDirectory = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+        }
+        else if (arg == "--preset" && options.preset)
+        {
+            if (!needValue (value))
+                return std::nullopt;
+            options.presets.add (*options.preset);
+            options.preset = juce::File::getCurrentWorkingDirectory().getChildFile (value);
         }
         else if (arg == "--preset" || arg == "--state" || arg == "--save-preset")
         {
@@ -276,6 +312,37 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
             files.add (arg);
     }
 
+    if (options.batch)
+    {
+        if (options.preset)
+            options.presets.add (*options.preset);
+        options.preset.reset();
+        if (options.demo || options.savePreset)
+        {
+            error = "--batch renders files: it takes no --demo or --save-preset";
+            return std::nullopt;
+        }
+        if (files.isEmpty() || options.outputDirectory == juce::File())
+        {
+            error = "--batch needs input files or folders and --out FOLDER";
+            return std::nullopt;
+        }
+        for (const auto& name : files)
+            options.inputs.add (juce::File::getCurrentWorkingDirectory().getChildFile (name));
+        options.showProgress = progressAllowed;
+        return options;
+    }
+    if (!options.presets.isEmpty())
+    {
+        error = "give one --preset, or several with --batch";
+        return std::nullopt;
+    }
+    if (options.outputDirectory != juce::File())
+    {
+        error = "--out names the folder of --batch";
+        return std::nullopt;
+    }
+
     if (options.savePreset && !options.demo && files.isEmpty())
     {
         options.render = false;
@@ -296,7 +363,60 @@ std::optional<RenderOptions> parseRenderArguments (const juce::StringArray& args
     return options;
 }
 
-juce::String renderFile (const RenderOptions& options, juce::String& summary, juce::StringArray* warnings)
+juce::String renderAudio (TubenwerkSarvaneAudioProcessor& processor, const juce::AudioBuffer<float>& input, double rate, int blockSize, int oversample, juce::AudioBuffer<float>& output,
+                          const std::function<void (double)>& progress)
+{
+    const int inChannels = input.getNumChannels();
+    const int length = input.getNumSamples();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (inChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    if (!processor.setBusesLayout (layout))
+        return "the plug-in refused the channel layout";
+
+    // With the power off the chain passes its input through and there is no amplifier to run.
+    const bool oversampled = oversample > 1 && processor.liveValue (param::bypass) != 0.0f;
+    processor.setAmplifierRateFactor (oversampled ? oversample : 1);
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+
+    output.setSize (2, length);
+    if (oversampled)
+    {
+        if (auto problem = runOversampled (processor.signalChain(), processor.programs().liveTable(), input, output, rate, oversample, blockSize, progress); problem.isNotEmpty())
+        {
+            processor.releaseResources();
+            return problem;
+        }
+    }
+    else
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        for (int start = 0; start < length; start += blockSize)
+        {
+            const int n = std::min (blockSize, length - start);
+            block.setSize (2, n, false, false, true);
+            block.clear();
+            for (int ch = 0; ch < inChannels; ++ch)
+                block.copyFrom (ch, 0, input, ch, start, n);
+            {
+                const juce::ScopedLock lock (processor.getCallbackLock());
+                processor.processBlock (block, midi);
+            }
+            for (int ch = 0; ch < 2; ++ch)
+                output.copyFrom (ch, start, block, ch, 0, n);
+            if (progress && (start / blockSize) % 64 == 0)
+                progress (static_cast<double> (start) / length);
+        }
+    }
+    processor.releaseResources();
+    if (progress)
+        progress (1.0);
+    return {};
+}
+
+juce::String renderFile (const RenderOptions& options, juce::String& summary, juce::StringArray* warnings, SignalReport* levels)
 {
     // Read everything before anything is written, so bad input leaves no file behind.
     juce::AudioBuffer<float> source;
@@ -361,49 +481,25 @@ juce::String renderFile (const RenderOptions& options, juce::String& summary, ju
 
     const double rate = options.sampleRate.value_or (sourceRate);
     auto input = resample (source, sourceRate, rate);
-    const int inChannels = input.getNumChannels();
     const int length = input.getNumSamples();
 
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (inChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
-    layout.outputBuses.add (juce::AudioChannelSet::stereo());
-    if (!processor.setBusesLayout (layout))
-        return "the plug-in refused the channel layout";
-
-    processor.setRateAndBufferSizeDetails (rate, options.blockSize);
-    processor.prepareToPlay (rate, options.blockSize);
+    juce::AudioBuffer<float> output;
+    const bool progress = options.showProgress && length / rate >= progressMinimumSeconds;
+    const auto tellProgress = [&] (double fraction)
+    {
+        if (progress)
+            drawProgress (fraction);
+        if (options.progressSink)
+            options.progressSink (fraction);
+    };
+    if (auto problem = renderAudio (processor, input, rate, options.blockSize, options.oversample, output, tellProgress); problem.isNotEmpty())
+        return problem;
+    if (progress)
+        std::cerr << "\n";
     if (options.impulseResponse && processor.userImpulseResponseStatus() != UserImpulseResponse::Status::loaded)
         return "cannot read the impulse response " + options.impulseResponse->getFullPathName();
     if (const auto path = processor.programs().currentIrPath(); path.isNotEmpty() && warnings != nullptr && processor.userImpulseResponseStatus() != UserImpulseResponse::Status::loaded)
         warnings->add ("the impulse response " + path + " that the settings name cannot be used; rendering without it");
-
-    juce::AudioBuffer<float> output (2, length);
-    juce::AudioBuffer<float> block (2, options.blockSize);
-    juce::MidiBuffer midi;
-    const bool progress = options.showProgress && length / rate >= progressMinimumSeconds;
-
-    for (int start = 0; start < length; start += options.blockSize)
-    {
-        const int n = std::min (options.blockSize, length - start);
-        block.setSize (2, n, false, false, true);
-        block.clear();
-        for (int ch = 0; ch < inChannels; ++ch)
-            block.copyFrom (ch, 0, input, ch, start, n);
-        {
-            const juce::ScopedLock lock (processor.getCallbackLock());
-            processor.processBlock (block, midi);
-        }
-        for (int ch = 0; ch < 2; ++ch)
-            output.copyFrom (ch, start, block, ch, 0, n);
-        if (progress && (start / options.blockSize) % 64 == 0)
-            drawProgress (static_cast<double> (start) / length);
-    }
-    processor.releaseResources();
-    if (progress)
-    {
-        drawProgress (1.0);
-        std::cerr << "\n";
-    }
 
     // Write next to the target, then move into place: an existing file is never left half-written.
     const juce::TemporaryFile temporary (options.output);
@@ -425,6 +521,8 @@ juce::String renderFile (const RenderOptions& options, juce::String& summary, ju
     if (options.savePreset && !processor.savePresetFile (*options.savePreset))
         return "cannot write the preset file " + options.savePreset->getFullPathName();
 
+    if (levels != nullptr)
+        *levels = measureSignal (output, rate);
     summary = juce::String (length) + " samples, " + juce::String (rate, 0) + " Hz, 2 channels, " + juce::String (options.bitsPerSample) + " bit";
     return {};
 }

@@ -2,9 +2,14 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include "SignalReport.h"
+
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
+
+class TubenwerkSarvaneAudioProcessor;
 
 namespace sarvane
 {
@@ -25,6 +30,13 @@ struct RenderOptions
     std::optional<juce::File> preset;          ///< preset file applied after the state
     std::optional<juce::File> savePreset;      ///< preset file written from the final settings
     bool render = true;                        ///< false: only --save-preset, no audio files
+    int oversample = 1;                        ///< the amplifier stage's rate as a multiple: 1, 2, 4, 8, 16
+    bool report = false;                       ///< print the level figures of each file written
+    bool batch = false;                        ///< every input with every preset into outputDirectory
+    juce::Array<juce::File> inputs;            ///< batch: the WAV files and folders (their .wav files) named
+    juce::Array<juce::File> presets;           ///< batch: the presets, each applied after --state
+    juce::File outputDirectory;                ///< batch: where the files go (--out)
+    std::function<void (double)> progressSink; ///< told the fraction done of a render, when set
 };
 
 /** Parses the command line (without the program name). On failure returns nothing and sets
@@ -38,9 +50,18 @@ juce::String renderUsage();
     as a host would (prepareToPlay, processBlock in blocks, releaseResources), writes the output WAV
     and then the preset file. Returns an empty string on success, else the reason; a state or
     preset that cannot be read, or input that cannot be rendered, writes nothing. Things the user
-    should know that do not stop the work go to `warnings`. Needs the message manager (a
+    should know that do not stop the work go to `warnings`; `levels`, when given, gets the figures
+    of the audio written. Needs the message manager (a
     ScopedJuceInitialiser_GUI). */
-juce::String renderFile (const RenderOptions& options, juce::String& summary, juce::StringArray* warnings = nullptr);
+juce::String renderFile (const RenderOptions& options, juce::String& summary, juce::StringArray* warnings = nullptr, SignalReport* levels = nullptr);
+
+/** Plays `input` (one or two channels at `rate`) through `processor` as a host would, in blocks
+    of `blockSize`, with the amplifier stage at `oversample` times the rate (1: processBlock, the
+    plug-in's own path), into `output` (two channels, as long as the input). The processor's
+    settings are applied beforehand; it is prepared, run and released here. `progress`, when set,
+    hears the fraction done. Empty on success, else why not. */
+juce::String renderAudio (TubenwerkSarvaneAudioProcessor& processor, const juce::AudioBuffer<float>& input, double rate, int blockSize, int oversample, juce::AudioBuffer<float>& output,
+                          const std::function<void (double)>& progress = {});
 
 /** The words for a preset-load status of the processor. */
 juce::String presetStatusText (int status);

@@ -1,3 +1,4 @@
+#include "Batch.h"
 #include "Renderer.h"
 
 #include <juce_events/juce_events.h>
@@ -61,9 +62,13 @@ int main (int argc, char* argv[])
     options->showProgress = options->showProgress && isatty (STDERR_FILENO) != 0;
 
     const juce::ScopedJuceInitialiser_GUI framework;
+    if (options->batch)
+        return sarvane::runBatch (*options, std::cout, std::cerr) == 0 ? 0 : 1;
+
     juce::String summary;
     juce::StringArray warnings;
-    error = sarvane::renderFile (*options, summary, &warnings);
+    sarvane::SignalReport levels;
+    error = sarvane::renderFile (*options, summary, &warnings, options->report ? &levels : nullptr);
     for (const auto& warning : warnings)
         std::cerr << "sarvane-render: warning: " << warning << "\n";
     if (error.isNotEmpty())
@@ -73,7 +78,11 @@ int main (int argc, char* argv[])
     }
 
     if (options->render)
+    {
         std::cout << "wrote " << options->output.getFullPathName() << " (" << summary << ")\n";
+        if (options->report)
+            std::cout << "  " << sarvane::reportText (levels) << "\n";
+    }
     if (options->savePreset)
         std::cout << "wrote " << options->savePreset->getFullPathName() << " (preset)\n";
     return 0;

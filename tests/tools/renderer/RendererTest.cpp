@@ -114,6 +114,14 @@ TEST (Renderer, RefusesBadArgumentsWithAClearMessage)
         { "in.wav out.wav --preset", "needs a value" },
         { "in.wav out.wav --state", "needs a value" },
         { "--set ampGain=0.5", "give an input and an output file" },
+        { "in.wav out.wav --oversample 3", "must be 1, 2, 4, 8 or 16" },
+        { "in.wav out.wav --oversample 32", "must be 1, 2, 4, 8 or 16" },
+        { "in.wav out.wav --oversample 0", "must be 1, 2, 4, 8 or 16" },
+        { "in.wav out.wav --preset a.osp --preset b.osp", "several with --batch" },
+        { "in.wav out.wav --out folder", "--out names the folder of --batch" },
+        { "--batch in.wav", "needs input files or folders and --out FOLDER" },
+        { "--batch --out folder", "needs input files or folders and --out FOLDER" },
+        { "--batch in.wav --out folder --save-preset p.osp", "takes no --demo or --save-preset" },
     };
     for (const auto& c : cases)
     {
@@ -131,6 +139,20 @@ TEST (Renderer, RefusesBadArgumentsWithAClearMessage)
     EXPECT_EQ (ok->blockSize, 17);
     EXPECT_EQ (*ok->sampleRate, 96000.0);
     EXPECT_EQ (ok->bitsPerSample, 16);
+    EXPECT_EQ (ok->oversample, 1);
+
+    // A batch: every file named is an input, the presets keep their order.
+    const auto batch = parseRenderArguments (split ("--batch a.wav takes --preset x.osp --out reamped --preset y.osp --oversample 8 --report"), error);
+    ASSERT_TRUE (batch.has_value()) << error;
+    EXPECT_TRUE (batch->batch && batch->report);
+    EXPECT_EQ (batch->oversample, 8);
+    ASSERT_EQ (batch->inputs.size(), 2);
+    EXPECT_EQ (batch->inputs[1].getFileName(), "takes");
+    ASSERT_EQ (batch->presets.size(), 2);
+    EXPECT_EQ (batch->presets[0].getFileName(), "x.osp");
+    EXPECT_EQ (batch->presets[1].getFileName(), "y.osp");
+    EXPECT_FALSE (batch->preset.has_value());
+    EXPECT_EQ (batch->outputDirectory.getFileName(), "reamped");
 }
 
 TEST (Renderer, SettingsAreReadTheSameInEveryLocale)
