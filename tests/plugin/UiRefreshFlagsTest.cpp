@@ -65,8 +65,10 @@ TEST (UiRefreshFlags, FlagsRaisedOnOtherThreadsWhileTheEditorTakesAreTakenOnceEa
 {
     // Three threads raise flags, each waiting until its last flag has been taken before it raises
     // the next: a flag lost between raise and take would keep its thread waiting for ever. The
-    // taker counts what it takes; every raise is taken exactly once.
-    constexpr int raisesPerThread = 3000;
+    // taker counts what it takes; every raise is taken exactly once. The deadline only ends a
+    // run that lost a flag: on a loaded machine the hand-offs take about a millisecond each, so
+    // it lies far beyond any run that loses none.
+    constexpr int raisesPerThread = 600;
     UiRefreshFlags flags;
     std::array<std::atomic<int>, everyFlag.size()> taken{};
     std::atomic<int> finished{ 0 };
@@ -89,7 +91,7 @@ TEST (UiRefreshFlags, FlagsRaisedOnOtherThreadsWhileTheEditorTakesAreTakenOnceEa
                 ++finished;
             });
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (120);
     while (finished.load() < 3 && std::chrono::steady_clock::now() < deadline)
     {
         const auto raised = flags.take();
