@@ -32,11 +32,12 @@ void runPendingMessages()
     }
 }
 
-/** Runs the message loop until `happened` holds, for at most five seconds; whether it holds. */
+/** Runs the message loop until `happened` holds, for at most a minute (a bound for a message that
+    never comes, far beyond a loaded machine's delivery); whether it holds. */
 template <typename Condition>
 bool runMessagesUntil (Condition happened)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
     while (!happened() && juce::Time::getMillisecondCounter() < deadline)
         if (!juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);

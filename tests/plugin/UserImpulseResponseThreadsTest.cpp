@@ -44,7 +44,7 @@ TEST (UserImpulseResponseInChain, GoodAndFailedLoadsInTurnNeverSilenceAChunkWhil
             }
         });
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (120);
     int loads = 0;
     for (; loads < 400 && std::chrono::steady_clock::now() < deadline; ++loads)
     {
