@@ -128,6 +128,7 @@ void TubenwerkSarvaneAudioProcessor::applyCurrentChannel (Announce announce)
     // timer. Whatever an earlier program change still owed the host is superseded.
     announcements.clear();
     const auto& active = store.currentSlot().active();
+    static_assert (param::count <= 64, "the deferred announcements hold one bit per parameter");
     std::uint64_t changed = 0;
     for (int k = 0; k < param::count; ++k)
     {
