@@ -51,7 +51,9 @@ void setUpMenu (ComboBoxCustom& box, const juce::StringArray& items)
 } // namespace
 
 // clang-format off
-const std::array<ControlRow, 49> controlRows = { {
+namespace
+{
+const ControlRow rows[] = {
     // name                   parameter             kind            area                    bounds                  strip                  frames reset
     { "inChannelMenu",        param::inChannel,     K::menu,        A::topBar,              { 2, 8, 54, 15 },       Id::menuStrip,         0, -1.0, MenuItems::inputs, Sending::quietly },
     { "inputKnob",            param::inputVol,      K::knob,        A::topBar,              { 59, 3, 26, 26 },      Id::smallKnob,         51, 0.5 },
@@ -105,7 +107,10 @@ const std::array<ControlRow, 49> controlRows = { {
     { "autoResamplerButton",  param::autoResample,  K::toggle,      A::bottomBar,           { 105, 6, 27, 18 },     Id::resampleButton,    0, -1.0, MenuItems::none, Sending::notifyingHost, "IR Auto Resample" },
     { "limiterButton",        param::limiterOn,     K::toggle,      A::bottomBar,           { 518, 6, 27, 18 },     Id::limiterButton },
     { "outputKnob",           param::outputVol,     K::knob,        A::bottomBar,           { 580, 3, 26, 26 },     Id::smallKnob,         51, 0.5 },
-} };
+};
+} // namespace
+
+const std::span<const ControlRow> controlRows (rows);
 // clang-format on
 
 const juce::StringArray& menuTexts (MenuItems items)

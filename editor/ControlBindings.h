@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class TubenwerkSarvaneAudioProcessor;
@@ -87,7 +88,7 @@ struct ControlRow
 
 /** Every parameter control of the window, in the order they are built (which is their order
     among their siblings). Adding a control means adding its row here. */
-extern const std::array<ControlRow, 49> controlRows;
+extern const std::span<const ControlRow> controlRows;
 
 /** The texts of a menu's items. */
 const juce::StringArray& menuTexts (MenuItems items);
