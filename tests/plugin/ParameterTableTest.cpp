@@ -24,7 +24,8 @@ std::uint32_t bitsOf (float f) { return std::bit_cast<std::uint32_t> (f); }
 
 TEST (ParameterTable, IdentifiersAndDefaultsToTheBit)
 {
-    ASSERT_EQ (param::table.size(), 45u);
+    // Hosts keep automation under the indices: the 45 stay where they are, new ones come after.
+    ASSERT_GE (param::table.size(), 45u);
     EXPECT_EQ (param::table[7].identifier, "hiq");
     EXPECT_EQ (param::table[0].identifier, "bypass");
     EXPECT_EQ (param::table[44].identifier, "autoResample");
@@ -108,7 +109,7 @@ TEST (ParameterTable, SwitchesAndChoicesHaveStepsThatDecodeToEachPosition)
     EXPECT_EQ (param::stepCount (param::ampChannel), 2);
     EXPECT_EQ (param::stepCount (param::gateOn), 2);
     EXPECT_EQ (param::stepCount (param::ampGain), 0);
-    EXPECT_EQ (param::stepCount (45), 0);
+    EXPECT_EQ (param::stepCount (param::count), 0);
     EXPECT_EQ (param::stepCount (-1), 0);
 }
 
@@ -120,7 +121,7 @@ TEST (ParameterTable, UnitsOfTheNumbersShown)
         const char* expected = i == param::gateThr ? "dB" : (i == param::gateAtt || i == param::gateDec ? "ms" : "");
         EXPECT_EQ (unit, expected) << param::table[static_cast<size_t> (i)].identifier;
     }
-    EXPECT_EQ (param::unitLabel (45), "");
+    EXPECT_EQ (param::unitLabel (param::count), "");
 }
 
 TEST (ParameterTable, DisplayTexts)
@@ -176,7 +177,7 @@ TEST (ParameterTable, DisplayTexts)
         { param::micPan2, 1.0f, "L: 0%, R: 100%" },
         { param::micRatio, 0.5f, "A: 50.00%, B: 50.00%" },
         { param::micRatio, 0.0f, "A: 100.00%, B: 0.00%" },
-        { 45, 0.5f, "" },
+        { param::count, 0.5f, "" },
         { -1, 0.5f, "" },
     };
     for (const auto& c : cases)
@@ -274,7 +275,7 @@ TEST (ParameterTable, TypedTextReadsBack)
         EXPECT_EQ (param::displayText (c.index, *back, c.sync), c.shows) << c.typed;
     }
 
-    const std::pair<int, const char*> unreadable[] = { { param::ampGain, "loud" }, { param::bypass, "Maybe" }, { param::ampType, "D" }, { 45, "1" } };
+    const std::pair<int, const char*> unreadable[] = { { param::ampGain, "loud" }, { param::bypass, "Maybe" }, { param::ampType, "D" }, { param::count, "1" } };
     for (const auto& [index, typed] : unreadable)
         EXPECT_FALSE (param::valueFromText (index, typed, 0.0f).has_value()) << typed;
 }
