@@ -759,16 +759,28 @@ public:
         return result;
     }
 
-    void clear()
+    /** Only what is announced from now on counts as `ofSinceMark`. */
+    void mark()
     {
         const std::scoped_lock lock (mutex);
-        values.clear();
+        marked = values.size();
+    }
+
+    std::vector<float> ofSinceMark (int index) const
+    {
+        const std::scoped_lock lock (mutex);
+        std::vector<float> result;
+        for (size_t k = marked; k < values.size(); ++k)
+            if (values[k].first == index)
+                result.push_back (values[k].second);
+        return result;
     }
 
 private:
     juce::AudioPluginInstance& plugin;
     mutable std::mutex mutex;
     std::vector<std::pair<int, float>> values;
+    size_t marked = 0;
 };
 
 // One process call carrying the program-change parameter and "ampGain", in either order of its
@@ -822,9 +834,13 @@ TEST (Vst3Host, ProgramAndParameterChangesInOneProcessCall)
             direct.process (silence, changes, reported);
         }
 
+        // A program change on the plug-in's message thread (on Windows, this thread) announces
+        // its values at once, before the host's change; one off it (on Linux), after the block.
+        // Either way nothing announced after the host's change may contradict it.
         AnnouncedValues announced (*plugin);
         if (c.toController)
             plugin->setCurrentProgram (editedProgram);
+        announced.mark();
         BlockChanges changes = c.programQueueFirst ? BlockChanges{ { program, programValue (editedProgram) }, { ampGainIndex, editedGain } }
                                                    : BlockChanges{ { ampGainIndex, editedGain }, { program, programValue (editedProgram) } };
         BlockChanges reported;
@@ -839,8 +855,8 @@ TEST (Vst3Host, ProgramAndParameterChangesInOneProcessCall)
         }
         EXPECT_NEAR (reading.ampGain, editedGain, 1.0e-5f);
 
-        // The program's "ampMaster" is reported once the block has run; the wait only bounds a
-        // plug-in that never reports it.
+        // The program's "ampMaster" reaches the host, at the latest once the block has run; the
+        // wait only bounds a plug-in that never reports it.
         if (c.otherValuesBefore)
         {
             for (int waited = 0; waited < 5000 && announced.of (ampMasterIndex).empty(); waited += 10)
@@ -850,7 +866,7 @@ TEST (Vst3Host, ProgramAndParameterChangesInOneProcessCall)
             EXPECT_EQ (master.back(), plugin->getParameters()[ampMasterIndex]->getValue());
             EXPECT_NE (master.back(), masterBefore);
         }
-        for (const float v : announced.of (ampGainIndex))
+        for (const float v : announced.ofSinceMark (ampGainIndex))
             EXPECT_EQ (v, editedGain) << "announced ampGain";
 
         // The sound after the gain's glide (2048 samples) is over.
