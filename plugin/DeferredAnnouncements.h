@@ -8,7 +8,7 @@ namespace sarvane
 
 /** The parameter values a program change made on a host thread still owes the host.
 
-    A plug-in wrapper reports values changed off its message thread only after the next audio
+    The VST3 wrapper reports values changed off its message thread only after the next audio
     block, with the value it was handed. A host that changed one of those parameters in that same
     block (a program picked and a knob turned at once) would then hear the program's value back
     after its own and take it as the plug-in's latest word. So such a program change records which
