@@ -18,9 +18,9 @@ public:
     OstrelNewFolderComponent (const juce::String& name, juce::FileBrowserComponent* fileBrowser, const juce::String& message);
     ~OstrelNewFolderComponent() override;
 
-    virtual void setReturnToParent (bool shouldReturn);
-    virtual void showPanel();
-    virtual void hidePanel();
+    void setReturnToParent (bool shouldReturn);
+    void showPanel();
+    void hidePanel();
 
     /** What OK does: creates the folder named in the text field, or shows why not. */
     void createFolder();

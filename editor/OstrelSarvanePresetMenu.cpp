@@ -53,7 +53,7 @@ std::optional<juce::File> OstrelSarvanePresetMenu::presetFile (const juce::Strin
         return std::nullopt;
     const juce::File rootFile (folder);
     const auto platformName = withPlatformSeparators (name);
-    const auto file = juce::File::isAbsolutePath (platformName) ? juce::File (platformName) : rootFile.getChildFile (platformName);
+    auto file = juce::File::isAbsolutePath (platformName) ? juce::File (platformName) : rootFile.getChildFile (platformName);
     if (!liesInside (file, rootFile))
         return std::nullopt;
     return file;

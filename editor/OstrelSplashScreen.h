@@ -13,8 +13,8 @@ public:
     OstrelSplashScreen();
     ~OstrelSplashScreen() override;
 
-    virtual void showPanel();
-    virtual void hidePanel();
+    void showPanel();
+    void hidePanel();
 
     juce::Label& versionLabel() noexcept { return versionLabel_; }
     juce::Button& closeButton() noexcept { return closeButton_; }

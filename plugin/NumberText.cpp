@@ -99,7 +99,8 @@ bool exceedsRange (std::string_view number, bool hexadecimal) noexcept
 
     std::int64_t exponent = 0;
     bool negativeExponent = false;
-    if (++i < number.size() && (number[i] == '+' || number[i] == '-'))
+    ++i;
+    if (i < number.size() && (number[i] == '+' || number[i] == '-'))
         negativeExponent = number[i++] == '-';
     for (; i < number.size(); ++i)
         exponent = std::min<std::int64_t> (exponent * 10 + (number[i] - '0'), std::int64_t{ 1 } << 40);

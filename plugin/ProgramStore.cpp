@@ -127,8 +127,8 @@ void ProgramStore::storeChannel (int program, int channel, const preset::Channel
     auto& s = slots[static_cast<size_t> (program)];
     auto& c = s.channel[channelSlot (channel)];
     for (size_t i = 0; i < reading.values.size(); ++i)
-        if (reading.values[i])
-            c.values[i].store (*reading.values[i], std::memory_order_relaxed);
+        if (const auto& value = reading.values[i])
+            c.values[i].store (*value, std::memory_order_relaxed);
     if (reading.irPath)
         c.irPath = *reading.irPath;
     if (reading.presetName)

@@ -141,7 +141,7 @@ void readSettingsBlock (const juce::XmlElement& block, ChannelReading& into)
                              else if (const int index = parameterNamed (name); index >= 0)
                              {
                                  if (const auto v = decodeValue (index, element.getAllSubText()))
-                                     into.values[static_cast<size_t> (index)] = *v;
+                                     into.values[static_cast<size_t> (index)] = v;
                              }
                              return true; });
 }
@@ -449,7 +449,7 @@ bool presetDocumentDiffers (const juce::XmlElement& document, const ChannelSetti
     ChannelReading stored;
     readSettingsBlock (*properties, stored);
     for (size_t i = 0; i < stored.values.size(); ++i)
-        if (stored.values[i] && valuesDiffer (static_cast<int> (i), current.values[i], *stored.values[i]))
+        if (const auto& value = stored.values[i]; value && valuesDiffer (static_cast<int> (i), current.values[i], *value))
             return true;
     return stored.irPath && *stored.irPath != current.irPath;
 }

@@ -17,7 +17,7 @@ packages=(
     clang-14 libclang-rt-14-dev   # libFuzzer and the sanitizer runtimes
     lld                           # links the instrumented builds (GNU ld takes minutes per program there)
     clang-format                  # the formatting check
-    clang-tidy-14                 # the lint check (run-clang-tidy-14 runs it in parallel)
+    clang-tidy-22                 # the lint check (from bookworm-security: matches only our own declarations)
     locales                       # the tests compare texts and documents under a German locale with the C locale's
 )
 

@@ -119,15 +119,21 @@ fi
 stage "lint (clang-tidy, checks in .clang-tidy)"
 # Our own sources that the release build compiles (JUCE and the generated JuceLibraryCode are not
 # ours), checked with the exact flags in build/compile_commands.json, two files at a time. Headers
-# of ours that they include are checked too; any finding fails the stage. The test programs skip
-# the path-sensitive analyzer, which costs five times the other checks there. A file that passed
-# before with the same bytes in it and in every header it includes is not checked again
-# (scripts/tidy-cached.py; the passes are remembered outside the checkout).
+# of ours that they include are checked too; any finding fails the stage. clang-tidy 22 matches
+# only declarations outside system headers, which halves the time of every file that includes the
+# framework; it reads the framework's audio-processor module through an overlay that leaves out one
+# unused constructor it cannot compile (scripts/tidy-framework-overlay.py). The test programs skip
+# the path-sensitive analyzer, which costs five times the other checks there, and the check of
+# optional values, which does not see their assertions. A file that passed before with the same
+# bytes in it and in every header it includes is not checked again (scripts/tidy-cached.py; the
+# passes are remembered outside the checkout).
 export tidy_cache=${SARVANE_TIDY_CACHE:-$HOME/.cache/sarvane-tidy}
+juce_modules=$(dirname "$(dirname "$(dpkg -L juce-modules-source-data | grep "/juce_audio_processors/juce_audio_processors[.]h$" | head -n1)")")
+scripts/tidy-framework-overlay.py "$juce_modules" build/tidy-overlay
 tidy()
 {
     # tidy [CLANG-TIDY ARGUMENT ...] -- SOURCE ...
-    scripts/tidy-cached.py build "$tidy_cache" clang-tidy-14 clang++-14 --quiet \
+    scripts/tidy-cached.py build "$tidy_cache" clang-tidy-22 clang++-14 --quiet --extra-arg-before=-isystem"$PWD/build/tidy-overlay" \
         --header-filter="^$PWD/(bench|dsp|editor|fuzz|plugin|presets|resources|tests|tools)/" "$@" \
         2> >(grep -v '^[0-9]* warnings\? generated\.$' >&2)
 }
@@ -139,7 +145,7 @@ compiled_sources()
     done
 }
 compiled_sources '*.cpp' ':!tests/' | xargs -P "$jobs" -n 2 bash -c 'tidy -- "$@"' tidy
-compiled_sources 'tests/*.cpp' | xargs -P "$jobs" -n 2 bash -c 'tidy --checks=-clang-analyzer-* -- "$@"' tidy
+compiled_sources 'tests/*.cpp' | xargs -P "$jobs" -n 2 bash -c 'tidy --checks=-clang-analyzer-*,-bugprone-unchecked-optional-access -- "$@"' tidy
 
 stage "Windows x64: MinGW-w64 cross build, tests, validator and renders under Wine"
 # Uses the release build's generators and renderer (build/); see scripts/windows.sh.

@@ -147,7 +147,8 @@ int runBatch (const RenderOptions& options, std::ostream& out, std::ostream& err
         if (result.error.isNotEmpty())
         {
             ++failed;
-            err << "sarvane-render: " << jobs[i].input.getFileName() << (jobs[i].preset ? " with " + jobs[i].preset->getFileName() : juce::String()) << ": " << result.error << "\n";
+            const auto& preset = jobs[i].preset;
+            err << "sarvane-render: " << jobs[i].input.getFileName() << (preset ? " with " + preset->getFileName() : juce::String()) << ": " << result.error << "\n";
             continue;
         }
         out << "wrote " << jobs[i].output.getFullPathName() << " (" << result.summary << ")\n";

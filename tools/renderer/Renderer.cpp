@@ -473,9 +473,12 @@ juce::String renderFile (const RenderOptions& options, juce::String& summary, ju
 
     if (!options.render)
     {
-        if (!processor.savePresetFile (*options.savePreset))
-            return "cannot write the preset file " + options.savePreset->getFullPathName();
-        summary = "preset " + options.savePreset->getFullPathName();
+        const auto& preset = options.savePreset;
+        if (!preset)
+            return "nothing to do: no audio to render and no preset file to write";
+        if (!processor.savePresetFile (*preset))
+            return "cannot write the preset file " + preset->getFullPathName();
+        summary = "preset " + preset->getFullPathName();
         return {};
     }
 

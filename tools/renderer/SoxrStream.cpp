@@ -48,7 +48,9 @@ void SoxrStream::run (const std::array<const float*, 2>* in, std::size_t n, Chan
             inputs = { (*in)[0] + consumed, (*in)[1] != nullptr ? (*in)[1] + consumed : nullptr };
         std::size_t used = 0;
         std::size_t made = 0;
-        soxr_process (converter, in != nullptr ? inputs.data() : nullptr, n - consumed, &used, outputs.data(), scratchSamples, &made);
+        // Split channels: soxr takes the arrays of channel pointers as untyped buffers.
+        soxr_process (converter, in != nullptr ? static_cast<soxr_in_t> (inputs.data()) : nullptr, n - consumed, &used,
+                      static_cast<soxr_out_t> (outputs.data()), scratchSamples, &made);
         consumed += used;
         for (int ch = 0; ch < channels; ++ch)
         {

@@ -233,6 +233,14 @@ TEST (Renderer, BadInputFilesWriteNothing)
         EXPECT_TRUE (error.isNotEmpty());
         EXPECT_FALSE (output.exists()) << error;
     }
+
+    // Options made by a caller rather than the parser: nothing to render and no preset to write.
+    {
+        RenderOptions options;
+        options.render = false;
+        juce::String summary;
+        EXPECT_EQ (renderFile (options, summary), "nothing to do: no audio to render and no preset file to write");
+    }
     dir.deleteRecursively();
 }
 
