@@ -32,17 +32,35 @@ vst3=build/plugin/TubenwerkSarvane_artefacts/Release/VST3/TubenwerkSarvane.vst3
 declare -A fuzz_runs=([state]=${SARVANE_FUZZ_RUNS:-20000} [preset]=${SARVANE_FUZZ_RUNS:-20000} [legacy]=${SARVANE_FUZZ_RUNS:-20000}
     [wav]=${SARVANE_FUZZ_RUNS:-200000} [irwav]=${SARVANE_FUZZ_RUNS:-200000})
 
+# Each stage's time is printed as elapsed seconds and as the processor seconds (user and system) of
+# the programs it ran: on a machine shared with other work the elapsed time grows, the processor
+# time hardly does, and on a quiet machine with n cores a stage that keeps them busy takes about
+# its processor time divided by n.
+clock_ticks=$(getconf CLK_TCK)
+children_cpu()
+{
+    # Seconds of user and system time of this script's finished children and their descendants:
+    # /proc's cutime and cstime, the 16th and 17th fields (13th and 14th after the command name).
+    local stat
+    read -r stat </proc/$$/stat
+    local -a fields
+    read -ra fields <<<"${stat##*) }"
+    echo $(((fields[13] + fields[14]) / clock_ticks))
+}
+
 script_start=$SECONDS
+script_cpu_start=$(children_cpu)
 stage_name=""
 stage_start=$SECONDS
+stage_cpu_start=0
 stage_times=()
 
 end_stage()
 {
     if [[ -n $stage_name ]]; then
-        local elapsed=$((SECONDS - stage_start))
-        stage_times+=("$(printf '%6d s  %s' "$elapsed" "$stage_name")")
-        echo "== $stage_name: done in ${elapsed} s"
+        local elapsed=$((SECONDS - stage_start)) cpu=$(($(children_cpu) - stage_cpu_start))
+        stage_times+=("$(printf '%6d s %7d s  %s' "$elapsed" "$cpu" "$stage_name")")
+        echo "== $stage_name: done in ${elapsed} s (processor ${cpu} s)"
         stage_name=""
     fi
 }
@@ -52,6 +70,7 @@ stage()
     end_stage
     stage_name=$1
     stage_start=$SECONDS
+    stage_cpu_start=$(children_cpu)
     echo "== $stage_name"
 }
 
@@ -59,9 +78,9 @@ report_times()
 {
     local status=$?
     end_stage
-    echo "== stage times"
+    echo "== stage times (elapsed, processor)"
     printf '%s\n' "${stage_times[@]}"
-    printf '%6d s  total\n' $((SECONDS - script_start))
+    printf '%6d s %7d s  total\n' $((SECONDS - script_start)) $(($(children_cpu) - script_cpu_start))
     if ((status != 0)); then
         echo "a test stage failed (exit status $status)"
     fi
