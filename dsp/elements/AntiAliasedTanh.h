@@ -21,7 +21,8 @@ namespace sarvane
     The output lags by half a sample and is gently low-passed (the boxcar's −3.9 dB at the Nyquist
     frequency), which only a stage run at a multiple of the rate it is heard at can afford.
 
-    F is written as |s| + log(1 + e^(−2|s|)) − log 2, which cannot overflow. Where the two inputs
+    F is written as |s| + log(1 + e^(−2|s|)) − log 2, which cannot overflow (e^ is the inlined
+    fastExp, within three units in the last place). Where the two inputs
     nearly coincide the quotient cancels (each F is rounded, the step is not): below a relative
     step of `coincidence` the midpoint's tanh replaces it, which differs from the mean by at most
     |tanh''|·ds²/24 < 4e-11, far below what the quotient would lose there (about 4e-11 of the
@@ -42,7 +43,7 @@ struct AntiAliasedTanh
     static double logCosh (double s) noexcept
     {
         const double a = std::abs (s);
-        return a + std::log1p (std::exp (-2.0 * a)) - std::numbers::ln2;
+        return a + std::log1p (fastExp (-2.0 * a)) - std::numbers::ln2;
     }
 
     /** One sample on one lane: `previous` is s[n−1], `previousIntegral` its log cosh; both are
