@@ -16,19 +16,19 @@ namespace sarvane
 
         y[n] = (F(s[n]) − F(s[n−1])) / (s[n] − s[n−1]),   F(s) = log cosh s,
 
-    which is tanh applied to the linearly interpolated input and averaged over one sample (a
-    one-sample boxcar): the harmonics the curve makes above half the rate fold back much weaker.
-    The output lags by half a sample and is gently low-passed (the boxcar's −3.9 dB at the Nyquist
-    frequency), which only a stage run at a multiple of the rate it is heard at can afford.
+    which is tanh applied to the linearly interpolated input and averaged over one sample: the
+    harmonics the curve makes above half the rate fold back much weaker. Where tanh is linear
+    (small signals) the mean is the two-sample average (s[n] + s[n−1])/2: half a sample of delay
+    and a gentle low-pass, |cos(π·f/fs)| (−0.12 dB at 20 kHz for fs = 384 kHz, −2 dB for 96 kHz),
+    which only a stage run at a multiple of the rate it is heard at can afford.
 
     F is written as |s| + log(1 + e^(−2|s|)) − log 2, which cannot overflow (e^ is the inlined
-    fastExp, within three units in the last place). Where the two inputs
-    nearly coincide the quotient cancels (each F is rounded, the step is not): below a relative
-    step of `coincidence` the midpoint's tanh replaces it, which differs from the mean by at most
-    |tanh''|·ds²/24 < 4e-11, far below what the quotient would lose there (about 4e-11 of the
-    inputs' magnitude). The mean of tanh lies in [−1, 1]; the result is clamped there so that the
-    rounding of a huge step cannot leave it. Inputs are limited to ±1e100, where tanh is ±1 and F
-    cannot overflow.
+    fastExp, within three units in the last place). Where the two inputs nearly coincide the
+    quotient cancels (each F is rounded, the step is not): below a relative step of `coincidence`
+    the midpoint's tanh replaces it, which differs from the mean by |tanh''|·ds²/24 < 4e-12, below
+    what the quotient would lose there (about 2e-11 of the inputs' magnitude). The mean of tanh
+    lies in [−1, 1]; the result is clamped there so that the rounding of a huge step cannot leave
+    it. Inputs are limited to ±1e100, where tanh is ±1 and F cannot overflow.
 
     The states (previous input, its F) belong to the caller, one per lane. Audio thread; nothing
     allocates. */
