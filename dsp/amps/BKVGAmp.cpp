@@ -52,8 +52,9 @@ struct CleanChain : ChainBase<V>
     V backFinish (V negX) noexcept { return this->master.apply (this->output.highPass (this->clipper.finish (negX)) * -1.6); }
 };
 
-// In the lead the hardest curve is the integrator's input tanh: at eight times the rate it makes
-// nearly all of the aliasing, the clipper adds nothing measurable. `antiAliased` runs it in its
+// In the lead the hardest curve is the integrator's input tanh (its argument is 5 times the tone
+// stack's output): at eight times the rate it makes nearly all of the aliasing, the clipper adds
+// nothing measurable. `antiAliased` runs it in its
 // antiderivative-anti-aliased form (AmpModel::antiAliasedShaping).
 
 /** The lead back: clipper (v = h − 0.2·b) → 20 Hz high-pass → presence shelf → × (−0.1) →

@@ -41,12 +41,13 @@ struct CleanChain
     OnePoleLanes<V> output;
 };
 
-/** input → gain network → first clipper | × 5 → 250 Hz high-pass → integrator → tone stack →
-    × 4 → presence/master | second clipper → 20 Hz high-pass → × 2. */
-// The hardest curve is the integrator's input tanh (its argument reaches 5·20 times the first
+// The lead's hardest curve is the integrator's input tanh (its argument is 500 times the first
 // clipper's output): at eight times the rate it makes nearly all of the aliasing, the two
 // clippers add nothing measurable. `antiAliased` runs it in its antiderivative-anti-aliased form
 // (AmpModel::antiAliasedShaping).
+
+/** input → gain network → first clipper | × 5 → 250 Hz high-pass → integrator → tone stack →
+    × 4 → presence/master | second clipper → 20 Hz high-pass → × 2. */
 template <typename V, bool antiAliased>
 struct LeadChain
 {
