@@ -66,6 +66,12 @@ void AmplifierStage::setAmplifierSampleRate (double rate) noexcept
     ampFadeLength = std::floor (0.025f * static_cast<float> (rate));
 }
 
+void AmplifierStage::setAntiAliasedShaping (bool on) noexcept
+{
+    for (auto* m : models())
+        m->antiAliasedShaping = on;
+}
+
 void AmplifierStage::setModelRate (bool oversampled) noexcept
 {
     if (oversampled)

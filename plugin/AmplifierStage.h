@@ -67,6 +67,12 @@ public:
 
     void setAmplifierSampleRate (double hostRate) noexcept;
 
+    /** The drive channels' hardest curves in their anti-aliased forms (AmpModel::
+        antiAliasedShaping), or the plain ones. Only for an amplifier stage run at a multiple of
+        the processing rate by the offline renderer. Message thread, with the audio stopped (the
+        next resetAmplifierStage clears the channels' states). */
+    void setAntiAliasedShaping (bool on) noexcept;
+
     /** Oversampling and model rate, then the selection, jumping to `settings` without a fade. */
     void resetAmplifierStage (const AmpSettings& settings) noexcept;
 

@@ -48,6 +48,7 @@ void SignalChain::prepare (double sampleRate, int maxBlock, std::optional<float>
     amplifier.prepare (maxBlock * amplifierRateFactor);
     gate.setSampleRate (rate);
     amplifier.setAmplifierSampleRate (sampleRate * amplifierRateFactor);
+    amplifier.setAntiAliasedShaping (amplifierRateFactor > 1);
     tremolo.setSampleRate (rate);
     if (hostTempo)
     {

@@ -56,7 +56,8 @@ public:
         and the impulse-response path. `hostTempo` is the play head's tempo, when the host has
         one. An `amplifierRateFactor` above 1 (offline rendering only) runs the amplifier stage at
         that multiple of `sampleRate`, for blocks of up to that multiple of `maxBlock`; the caller
-        then runs the three parts below itself, converting the rate around the amplifier. */
+        then runs the three parts below itself, converting the rate around the amplifier; the
+        amplifier's hard curves then take their anti-aliased forms. */
     void prepare (double sampleRate, int maxBlock, std::optional<float> hostTempo, const LiveValues& live, const juce::String& irPath, int amplifierRateFactor = 1);
     void release();
 

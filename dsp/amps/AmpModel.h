@@ -55,6 +55,15 @@ public:
     /** When false both process operations return at once and leave the buffers untouched. */
     bool active = true;
 
+    /** When true, a drive channel runs its hardest curve (the tanh in front of its first
+        saturating integrator) in the antiderivative-anti-aliased form: half a sample late and
+        gently low-passed, with far less of its harmonics folding back. Only for a channel that
+        runs at a multiple of the processing rate, whose band above 20 kHz is discarded (the
+        offline renderer's oversampled amplifier); the plug-in's own paths keep the plain curve.
+        Set it with the audio stopped, then reset the channel. Channels without such a curve
+        ignore it. */
+    bool antiAliasedShaping = false;
+
 protected:
     AmpModel() = default;
     AmpModel (const AmpModel&) = default;

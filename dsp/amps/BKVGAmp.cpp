@@ -12,7 +12,7 @@ using namespace chain;
 
 /** What both channels' chains share: the stages, and the front and the middle:
     input → gain network → tone stack | integrator → 20 Hz high-pass | (the back of each channel). */
-template <typename V>
+template <typename V, bool antiAliased = false>
 struct ChainBase
 {
     explicit ChainBase (BKVGAmpBase& m) noexcept
@@ -33,7 +33,7 @@ struct ChainBase
 
     StageLanes<V, BKVGGain> gainStage;
     StageLanes<V, BKVGTS> toneStack;
-    IntegratorLanes<V> integrator;
+    IntegratorLanes<V, antiAliased> integrator;
     OnePoleLanes<V> coupling;
     ClipperLanes<V> clipper;
     OnePoleLanes<V> output;
@@ -52,16 +52,26 @@ struct CleanChain : ChainBase<V>
     V backFinish (V negX) noexcept { return this->master.apply (this->output.highPass (this->clipper.finish (negX)) * -1.6); }
 };
 
+// In the lead the hardest curve is the integrator's input tanh (its argument is 5 times the tone
+// stack's output): at eight times the rate it makes nearly all of the aliasing, the clipper adds
+// nothing measurable. `antiAliased` runs it in its
+// antiderivative-anti-aliased form (AmpModel::antiAliasedShaping).
+
 /** The lead back: clipper (v = h − 0.2·b) → 20 Hz high-pass → presence shelf → × (−0.1) →
     master. */
-template <typename V>
-struct LeadChain : ChainBase<V>
+template <typename V, bool antiAliased>
+struct LeadChain : ChainBase<V, antiAliased>
 {
-    using ChainBase<V>::ChainBase;
+    using ChainBase<V, antiAliased>::ChainBase;
 
     V backBegin (V h) noexcept { return this->clipper.begin (h - 0.2 * this->clipper.biasState()); }
     V backFinish (V negX) noexcept { return this->master.apply (this->presence.process (this->output.highPass (this->clipper.finish (negX))) * -0.1); }
 };
+
+template <typename V>
+using PlainLeadChain = LeadChain<V, false>;
+template <typename V>
+using AntiAliasedLeadChain = LeadChain<V, true>;
 
 } // namespace
 
@@ -117,7 +127,10 @@ void BKVGAmpLead::reset() noexcept
 
 void BKVGAmpLead::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    chain::processBlock<LeadChain> (*this, left, right, numSamples);
+    if (antiAliasedShaping)
+        chain::processBlock<AntiAliasedLeadChain> (*this, left, right, numSamples);
+    else
+        chain::processBlock<PlainLeadChain> (*this, left, right, numSamples);
 }
 
 } // namespace sarvane

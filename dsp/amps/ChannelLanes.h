@@ -115,8 +115,10 @@ struct StageLanes
     std::array<V, order> s{};      ///< transposed form II states
 };
 
-/** SaturatingIntegrator on both channel states, split at its feedback loop. */
-template <typename V>
+/** SaturatingIntegrator on both channel states, split at its feedback loop. With `antiAliased`
+    its input tanh takes the antiderivative-anti-aliased form (an amplifier at a multiple of the
+    processing rate). */
+template <typename V, bool antiAliased = false>
 struct IntegratorLanes
 {
     using SI = SaturatingIntegrator;
@@ -127,12 +129,19 @@ struct IntegratorLanes
         , rate (st.rate)
         , integrator (lanes<V> (st.integrator[0], st.integrator[1]))
         , feedback (lanes<V> (st.feedback[0], st.feedback[1]))
+        , shaperInput (lanes<V> (st.shaperInput[0], st.shaperInput[1]))
+        , shaperIntegral (lanes<V> (st.shaperIntegral[0], st.shaperIntegral[1]))
     {
     }
     ~IntegratorLanes()
     {
         storeLanes (integrator, stage.integrator[0], stage.integrator[1]);
         storeLanes (feedback, stage.feedback[0], stage.feedback[1]);
+        if constexpr (antiAliased)
+        {
+            storeLanes (shaperInput, stage.shaperInput[0], stage.shaperInput[1]);
+            storeLanes (shaperIntegral, stage.shaperIntegral[0], stage.shaperIntegral[1]);
+        }
     }
     IntegratorLanes (const IntegratorLanes&) = delete;
     IntegratorLanes& operator= (const IntegratorLanes&) = delete;
@@ -140,7 +149,13 @@ struct IntegratorLanes
     V process (V x) noexcept { return integrate (shapeInput (x)); }
 
     /** The input tanh: outside the stage's feedback loop. */
-    V shapeInput (V x) const noexcept { return SI::shapeInput (x, inputScale); }
+    V shapeInput (V x) noexcept
+    {
+        if constexpr (antiAliased)
+            return SI::shapeInputAntiAliased (x, inputScale, shaperInput, shaperIntegral);
+        else
+            return SI::shapeInput (x, inputScale);
+    }
 
     /** The loop: integration and the feedback tanh. */
     V integrate (V u) noexcept { return SI::integrate (u, rate, integrator, feedback); }
@@ -148,6 +163,7 @@ struct IntegratorLanes
     SI& stage;
     const double inputScale, rate;
     V integrator, feedback;
+    V shaperInput, shaperIntegral; ///< the anti-aliased tanh's states
 };
 
 /** BiasedClipper split in two halves, so that independent work can sit between them. The owner

@@ -45,7 +45,11 @@ struct CleanChain
     OnePoleLanes<V> output;
 };
 
-template <typename V>
+// The lead's hardest curve is the preamp's input tanh (its argument reaches 25 times the
+// signal): at eight times the rate it makes nearly all of the aliasing, and the driver's gentler
+// tanh and the clipper add nothing measurable. `antiAliased` runs that tanh in its
+// antiderivative-anti-aliased form (AmpModel::antiAliasedShaping).
+template <typename V, bool antiAliased>
 struct LeadChain
 {
     explicit LeadChain (JCAmpLead& m) noexcept
@@ -73,11 +77,17 @@ struct LeadChain
     StageLanes<V, JCInput> input;
     StageLanes<V, JCGain> gain;
     StageLanes<V, JCTSPresenceMaster> tone;
-    IntegratorLanes<V> preamp, driver;
+    IntegratorLanes<V, antiAliased> preamp;
+    IntegratorLanes<V> driver;
     OnePoleLanes<V> coupling;
     ClipperLanes<V> clipper;
     OnePoleLanes<V> output;
 };
+
+template <typename V>
+using PlainLeadChain = LeadChain<V, false>;
+template <typename V>
+using AntiAliasedLeadChain = LeadChain<V, true>;
 
 } // namespace
 
@@ -154,7 +164,10 @@ void JCAmpLead::reset() noexcept
 
 void JCAmpLead::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    chain::processBlock<LeadChain> (*this, left, right, numSamples);
+    if (antiAliasedShaping)
+        chain::processBlock<AntiAliasedLeadChain> (*this, left, right, numSamples);
+    else
+        chain::processBlock<PlainLeadChain> (*this, left, right, numSamples);
 }
 
 } // namespace sarvane

@@ -41,9 +41,14 @@ struct CleanChain
     OnePoleLanes<V> output;
 };
 
+// The lead's hardest curve is the integrator's input tanh (its argument is 500 times the first
+// clipper's output): at eight times the rate it makes nearly all of the aliasing, the two
+// clippers add nothing measurable. `antiAliased` runs it in its antiderivative-anti-aliased form
+// (AmpModel::antiAliasedShaping).
+
 /** input → gain network → first clipper | × 5 → 250 Hz high-pass → integrator → tone stack →
     × 4 → presence/master | second clipper → 20 Hz high-pass → × 2. */
-template <typename V>
+template <typename V, bool antiAliased>
 struct LeadChain
 {
     explicit LeadChain (MVAmpLead& m) noexcept
@@ -68,12 +73,17 @@ struct LeadChain
     StageLanes<V, MVLeadGain> gainStage;
     ClipperLanes<V> firstClipper;
     OnePoleLanes<V> coupling;
-    IntegratorLanes<V> integrator;
+    IntegratorLanes<V, antiAliased> integrator;
     StageLanes<V, MVLeadTS> toneStack;
     StageLanes<V, MVMasterPresence> masterPresence;
     ClipperLanes<V> secondClipper;
     OnePoleLanes<V> output;
 };
+
+template <typename V>
+using PlainLeadChain = LeadChain<V, false>;
+template <typename V>
+using AntiAliasedLeadChain = LeadChain<V, true>;
 
 } // namespace
 
@@ -144,7 +154,10 @@ ControlRoute MVAmpLead::route (AmpControl control) noexcept
 
 void MVAmpLead::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    chain::processBlock<LeadChain> (*this, left, right, numSamples);
+    if (antiAliasedShaping)
+        chain::processBlock<AntiAliasedLeadChain> (*this, left, right, numSamples);
+    else
+        chain::processBlock<PlainLeadChain> (*this, left, right, numSamples);
 }
 
 } // namespace sarvane

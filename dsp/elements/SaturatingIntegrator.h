@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AntiAliasedTanh.h"
 #include "CommonBase.h"
 #include "FastExp.h"
 
@@ -26,6 +27,11 @@ namespace sarvane
     arguments below about 1e-16 give exactly 0 (see fastTanh). Both tanh values enter the
     integrator only as the difference u − f of values in [−1, 1], so what reaches the output is
     the absolute error, about −310 dB of their full scale.
+
+    A stage run at a multiple of the rate it is heard at may take its input tanh in the
+    antiderivative-anti-aliased form instead (shapeInputAntiAliased; AntiAliasedTanh), which
+    keeps its own states per channel. The tanh sits outside the loop, so the loop is unchanged;
+    it only hears its input half a sample later.
 
     Two channel states, indexed 0 and 1 (process (x, ch) / processStereo). setSampleRate and
     reset clear the states. Audio thread (or the owner's preparation). */
@@ -56,6 +62,8 @@ public:
     {
         integrator = {};
         feedback = {};
+        shaperInput = {};
+        shaperIntegral = {};
     }
 
     /** The input tanh, outside the feedback loop: tanh(x·inputScale·drive). For a double (one
@@ -64,6 +72,15 @@ public:
     static V shapeInput (V x, double scale) noexcept
     {
         return fastTanh (x * scale * drive);
+    }
+
+    /** The input tanh in its anti-aliased form (AntiAliasedTanh, half a sample late), for an
+        amplifier run at a multiple of the processing rate. `previous` and `previousIntegral` are
+        the lanes' last tanh argument and its log cosh. */
+    template <typename V>
+    static V shapeInputAntiAliased (V x, double scale, V& previous, V& previousIntegral) noexcept
+    {
+        return AntiAliasedTanh::process (x * scale * drive, previous, previousIntegral);
     }
 
     /** The loop on one channel's (or both channels') state: integration of the shaped input u and
@@ -93,8 +110,10 @@ public:
     double cutoffHz;   ///< corner of the small-signal response
     double rate = 0.0; ///< integration step (1 − exp(−2π·fc/fs))·range
 
-    std::array<double, 2> integrator{}; ///< per channel
-    std::array<double, 2> feedback{};   ///< per channel: tanh(slope·integrator) of the previous sample
+    std::array<double, 2> integrator{};     ///< per channel
+    std::array<double, 2> feedback{};       ///< per channel: tanh(slope·integrator) of the previous sample
+    std::array<double, 2> shaperInput{};    ///< per channel: the anti-aliased input tanh's last argument
+    std::array<double, 2> shaperIntegral{}; ///< per channel: its log cosh
 };
 
 } // namespace sarvane

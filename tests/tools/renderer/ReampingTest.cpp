@@ -139,6 +139,19 @@ TEST (Reamping, FoldedEnergyFallsAsTheFactorGrows)
     }
 }
 
+TEST (Reamping, AtEightTimesTheRateTheCDriveFoldsLessThanSixtyDecibelsDown)
+{
+    // With its plain curves the C model's drive channel left −45 dB of folded energy here (a
+    // 0.3 sine at 659 Hz, 20 Hz to 5 kHz, the default cabinets); the oversampled amplifier runs
+    // its hardest tanh anti-aliased, and keeps less than −60 dB at both notes.
+    for (const double note : { 659.0, 1230.0 })
+    {
+        const auto out = render (sineBuffer (72000, note, 0.3f), cDrive, 8);
+        const double folded = nonHarmonicEnergyDb (out.getReadPointer (0) + 24000, 32768, rate, note, 20.0, 5000.0);
+        EXPECT_LT (folded, -60.0) << note;
+    }
+}
+
 TEST (Reamping, TheReportMeasuresAKnownSignal)
 {
     // Four samples at or beyond full scale, one just below, on the second of two channels.
