@@ -222,22 +222,21 @@ inline V finishFront (Chain& c, V h) noexcept
         return h;
 }
 
-/** The segments whole. They serve only a block's first and last samples and stay out of line,
-    so that the compiler's inlining budget for the block function goes to the pipelined loop. */
+/** The segments whole, for a block's first and last samples. */
 template <typename Chain, typename V>
-[[gnu::noinline]] V front (Chain& c, V x) noexcept
+inline V front (Chain& c, V x) noexcept
 {
     return finishFront (c, c.frontBegin (x));
 }
 
 template <typename Chain, typename V>
-[[gnu::noinline]] V middle (Chain& c, V x) noexcept
+inline V middle (Chain& c, V x) noexcept
 {
     return c.middleFinish (c.middleBegin (x));
 }
 
 template <typename Chain, typename V>
-[[gnu::noinline]] V back (Chain& c, V x) noexcept
+inline V back (Chain& c, V x) noexcept
 {
     return c.backFinish (c.backBegin (x));
 }
@@ -259,20 +258,15 @@ inline V iterate (Chain& c, V x, V& fromFront, V& fromMiddle) noexcept
     return out;
 }
 
-/** Runs a chain split in three segments front → middle → back, skewed by one sample per segment:
-    each iteration runs the back on sample i − 2, the middle on sample i − 1 and the front on
-    sample i. The three are independent within an iteration, so the processor overlaps their long
-    dependency chains instead of waiting for one sample to leave the chain before the next enters.
-    Every stage still sees its samples in order, once, with the same arithmetic: the output is
-    identical to running the chain sample by sample, and no delay is added (the block is drained
-    before returning). */
-template <typename V, typename Chain>
-inline void runPipelined (Chain& c, float* left, float* right, int numSamples) noexcept
+/** Loads sample i of a block as one value of V (both channels in stereo), and stores one back. */
+template <typename V>
+struct BlockAccess
 {
-    constexpr bool stereo = !std::is_same_v<V, double>;
-    auto load = [&] (int i)
-    { return lanes<V> (static_cast<double> (left[i]), stereo ? static_cast<double> (right[i]) : 0.0); };
-    auto store = [&] (int i, V v)
+    static constexpr bool stereo = !std::is_same_v<V, double>;
+
+    V load (int i) const noexcept { return lanes<V> (static_cast<double> (left[i]), stereo ? static_cast<double> (right[i]) : 0.0); }
+
+    void store (int i, V v) const noexcept
     {
         if constexpr (stereo)
         {
@@ -283,40 +277,81 @@ inline void runPipelined (Chain& c, float* left, float* right, int numSamples) n
         {
             left[i] = static_cast<float> (v);
         }
-    };
-
-    if (numSamples < 2)
-    {
-        for (int i = 0; i < numSamples; ++i)
-            store (i, back (c, middle (c, front (c, load (i)))));
-        return;
     }
-    // fromFront: the front's output waiting for the middle; fromMiddle: the middle's output
-    // waiting for the back.
-    V fromFront = front (c, load (0));
-    V fromMiddle = middle (c, fromFront);
-    fromFront = front (c, load (1));
-    for (int i = 2; i < numSamples; ++i)
-        store (i - 2, iterate (c, load (i), fromFront, fromMiddle));
-    store (numSamples - 2, back (c, fromMiddle));
-    store (numSamples - 1, back (c, middle (c, fromFront)));
+
+    float* left;
+    float* right;
+};
+
+/** A block too short to pipeline, sample by sample. */
+template <typename V, template <typename> class Chain, typename Module>
+[[gnu::noinline]] void runUnpipelined (Module& module, BlockAccess<V> block, int numSamples) noexcept
+{
+    Chain<V> c (module);
+    for (int i = 0; i < numSamples; ++i)
+        block.store (i, back (c, middle (c, front (c, block.load (i)))));
 }
 
-/** Runs Chain on a block, in stereo when `right` is given; the chain's members write their
+/** Fills the pipeline with samples 0 and 1: the front's output of sample 1 waits for the middle
+    (`fromFront`), the middle's output of sample 0 for the back (`fromMiddle`). */
+template <typename V, template <typename> class Chain, typename Module>
+[[gnu::noinline]] void fillPipeline (Module& module, BlockAccess<V> block, V& fromFront, V& fromMiddle) noexcept
+{
+    Chain<V> c (module);
+    fromMiddle = middle (c, front (c, block.load (0)));
+    fromFront = front (c, block.load (1));
+}
+
+/** Drains the pipeline into the block's last two samples. */
+template <typename V, template <typename> class Chain, typename Module>
+[[gnu::noinline]] void drainPipeline (Module& module, BlockAccess<V> block, int numSamples, V fromFront, V fromMiddle) noexcept
+{
+    Chain<V> c (module);
+    block.store (numSamples - 2, back (c, fromMiddle));
+    block.store (numSamples - 1, back (c, middle (c, fromFront)));
+}
+
+/** Runs a chain split in three segments front → middle → back, skewed by one sample per segment:
+    each iteration runs the back on sample i − 2, the middle on sample i − 1 and the front on
+    sample i. The three are independent within an iteration, so the processor overlaps their long
+    dependency chains instead of waiting for one sample to leave the chain before the next enters.
+    Every stage still sees its samples in order, once, with the same arithmetic: the output is
+    identical to running the chain sample by sample, and no delay is added (the block is drained
+    before returning).
+
+    The block's ends, where the pipeline fills and drains, run on chains of their own out of line:
+    the pipelined loop's chain is then never seen by another function, so the compiler keeps its
+    states in registers across the loop instead of going through memory each sample, and its
+    inlining budget goes to the loop. Each chain takes the states from the module and gives them
+    back when it goes, so the ends and the loop see one continuous state. */
+template <typename V, template <typename> class Chain, typename Module>
+inline void runPipelined (Module& module, float* left, float* right, int numSamples) noexcept
+{
+    const BlockAccess<V> block{ left, right };
+    if (numSamples < 2)
+    {
+        runUnpipelined<V, Chain> (module, block, numSamples);
+        return;
+    }
+    V fromFront{}, fromMiddle{};
+    fillPipeline<V, Chain> (module, block, fromFront, fromMiddle);
+    {
+        Chain<V> c (module);
+        for (int i = 2; i < numSamples; ++i)
+            block.store (i - 2, iterate (c, block.load (i), fromFront, fromMiddle));
+    }
+    drainPipeline<V, Chain> (module, block, numSamples, fromFront, fromMiddle);
+}
+
+/** Runs Chain on a block, in stereo when `right` is given; each chain's members write their
     states back when it goes out of scope. */
 template <template <typename> class Chain, typename Module>
 inline void processBlock (Module& module, float* left, float* right, int numSamples) noexcept
 {
     if (right != nullptr)
-    {
-        Chain<DoublePair> c (module);
-        runPipelined<DoublePair> (c, left, right, numSamples);
-    }
+        runPipelined<DoublePair, Chain> (module, left, right, numSamples);
     else
-    {
-        Chain<double> c (module);
-        runPipelined<double> (c, left, nullptr, numSamples);
-    }
+        runPipelined<double, Chain> (module, left, nullptr, numSamples);
 }
 
 //==============================================================================
