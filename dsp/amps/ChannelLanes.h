@@ -323,9 +323,11 @@ template <typename V, template <typename> class Chain, typename Module>
     the pipelined loop's chain is then never seen by another function, so the compiler keeps its
     states in registers across the loop instead of going through memory each sample, and its
     inlining budget goes to the loop. Each chain takes the states from the module and gives them
-    back when it goes, so the ends and the loop see one continuous state. */
+    back when it goes, so the ends and the loop see one continuous state. The loop is flattened:
+    a channel with two forms of its chain (the anti-aliased one for the offline renderer) would
+    otherwise leave some of its stages out of line, a call per stage and sample. */
 template <typename V, template <typename> class Chain, typename Module>
-inline void runPipelined (Module& module, float* left, float* right, int numSamples) noexcept
+[[gnu::flatten]] inline void runPipelined (Module& module, float* left, float* right, int numSamples) noexcept
 {
     const BlockAccess<V> block{ left, right };
     if (numSamples < 2)

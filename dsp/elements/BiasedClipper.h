@@ -66,9 +66,10 @@ public:
         formed directly rather than negated on the way in, which shortens the clipper's feedback
         loop. They are exactly the negated z and X (rounding is symmetric), so the curve is the
         same bit for bit. |z| below the threshold is rare, so the quotient is computed anyway and
-        replaced by the series where needed. */
+        replaced by the series where needed. Always inlined: it sits inside the amplifier loops'
+        feedback, where a call would be paid every sample. */
     template <typename V>
-    static V negatedCurveExponent (V v, double c, double w) noexcept
+    [[gnu::always_inline]] static V negatedCurveExponent (V v, double c, double w) noexcept
     {
         const V negZ = c - v;
         V negX = negZ / (1.0 - fastExp (negZ)) - w;
