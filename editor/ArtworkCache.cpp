@@ -120,6 +120,12 @@ int ArtworkCache::heldDensity()
     return density;
 }
 
+void ArtworkCache::holdDensity (int hundredths)
+{
+    const std::scoped_lock guard (densityLock);
+    holdOnlyDensity (std::clamp (hundredths, 0, maximumDensity));
+}
+
 bool ArtworkCache::isResampled (artwork::Id id, int hundredths)
 {
     const int index = static_cast<int> (id);

@@ -49,6 +49,12 @@ public:
     /** The density, in hundredths, whose pictures the cache holds besides scale 1; 0 when none. */
     int heldDensity();
 
+    /** Makes `hundredths` the density held besides scale 1, letting go of the pictures of the one
+        held before (nothing is resampled until a picture is asked for). A window calls it when it
+        opens and once its size has settled: pictures of a density that is not held are not made
+        (ArtworkImage), so a corner being dragged through a hundred sizes makes none. */
+    void holdDensity (int hundredths);
+
     /** Whether the image is held at the density `hundredths` (above 100 and other than 200). */
     bool isResampled (artwork::Id id, int hundredths);
 

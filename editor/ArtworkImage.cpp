@@ -33,7 +33,7 @@ const juce::Image& ArtworkImage::forScale (float physicalScale) const
     const int hundredths = densityOf (physicalScale);
     if (hundredths <= 100 || !logical.isValid())
         return logical;
-    if (cache != nullptr && hundredths != denseHundredths)
+    if (cache != nullptr && hundredths != denseHundredths && (hundredths == 200 || hundredths == cache->heldDensity()))
     {
         dense = cache->getForDensity (id, hundredths);
         denseHundredths = hundredths;

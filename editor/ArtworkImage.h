@@ -12,8 +12,10 @@ namespace sarvane
 
     Images from the artwork cache fetch their denser picture from the cache the first time a
     context of that density draws them (the scale-2 picture at twice the size, a resampled one at
-    any other density above 1) and keep it until a context of another density draws them, so a
-    paint never resamples. Images given directly (tests) carry the logical picture and, perhaps,
+    any other density above 1) and keep it until a context of another density draws them. A
+    resampled picture is fetched only at the density the cache holds (ArtworkCache::holdDensity):
+    at another one (a window being resized) the picture drawn last is drawn scaled, or the logical
+    one, until the window has settled and the cache holds its density. Images given directly (tests) carry the logical picture and, perhaps,
     the double-size one, which then serves every density above 1.
     Copies share the pixels. Message thread. */
 class ArtworkImage

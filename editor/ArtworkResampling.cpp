@@ -62,6 +62,67 @@ std::vector<Taps> tapsFor (int sourceLength, int targetLength)
     }
     return all;
 }
+
+/** One frame through both passes, for pixels of `channels` bytes: across each source row into
+    `rows` (floats), then down, a whole target row at a time, so that both inner loops run over
+    contiguous memory. */
+template <int channels>
+void resampleFrame (const juce::Image::BitmapData& from, const juce::Image::BitmapData& to, int sourceTop, int sourceHeight, int targetTop, int targetWidth,
+                    const std::vector<Taps>& across, const std::vector<Taps>& down, std::vector<float>& rows, std::vector<float>& row)
+{
+    const std::size_t stride = static_cast<std::size_t> (targetWidth) * channels;
+    const std::size_t sourceWidth = static_cast<std::size_t> (from.width) * channels;
+    std::vector<float> line (sourceWidth);
+    for (int y = 0; y < sourceHeight; ++y)
+    {
+        const auto* bytes = from.getLinePointer (sourceTop + y);
+        for (std::size_t i = 0; i < sourceWidth; ++i)
+            line[i] = static_cast<float> (bytes[i]);
+        float* out = rows.data() + static_cast<std::size_t> (y) * stride;
+        for (int x = 0; x < targetWidth; ++x)
+        {
+            const auto& taps = across[static_cast<std::size_t> (x)];
+            float sum[channels] = {};
+            const float* in = line.data() + static_cast<std::size_t> (taps.first) * channels;
+            for (const float w : taps.weights)
+            {
+                for (int c = 0; c < channels; ++c)
+                    sum[c] += w * in[c];
+                in += channels;
+            }
+            for (int c = 0; c < channels; ++c)
+                out[c] = sum[c];
+            out += channels;
+        }
+    }
+
+    for (std::size_t y = 0; y < down.size(); ++y)
+    {
+        const auto& taps = down[y];
+        std::fill (row.begin(), row.end(), 0.0f);
+        for (std::size_t k = 0; k < taps.weights.size(); ++k)
+        {
+            const float w = taps.weights[k];
+            const float* in = rows.data() + (static_cast<std::size_t> (taps.first) + k) * stride;
+            for (std::size_t i = 0; i < stride; ++i)
+                row[i] += w * in[i];
+        }
+        auto* out = to.getLinePointer (targetTop + static_cast<int> (y));
+        for (std::size_t i = 0; i < stride; ++i)
+            out[i] = static_cast<std::uint8_t> (std::clamp (row[i] + 0.5f, 0.0f, 255.0f));
+        if constexpr (channels == 4)
+        {
+            // The filter's negative lobes may lift a colour above its pixel's coverage.
+            for (int x = 0; x < targetWidth; ++x)
+            {
+                auto* pixel = out + x * 4;
+                const auto alpha = pixel[juce::PixelARGB::indexA];
+                for (const int c : { juce::PixelARGB::indexR, juce::PixelARGB::indexG, juce::PixelARGB::indexB })
+                    pixel[c] = std::min (pixel[c], alpha);
+            }
+        }
+    }
+}
 } // namespace
 
 juce::Image resampleFrames (const juce::Image& source, int frames, int frameWidth, int frameHeight)
@@ -72,67 +133,24 @@ juce::Image resampleFrames (const juce::Image& source, int frames, int frameWidt
     if (format != juce::Image::ARGB && format != juce::Image::RGB)
         return {};
 
-    const int sourceWidth = source.getWidth();
     const int sourceFrameHeight = source.getHeight() / frames;
     juce::Image target (format, frameWidth, frameHeight * frames, false, juce::SoftwareImageType());
-
     const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData to (target, juce::Image::BitmapData::writeOnly);
-    const int channels = from.pixelStride;
-    const bool premultiplied = format == juce::Image::ARGB;
+    const int channels = format == juce::Image::ARGB ? 4 : 3;
+    if (from.pixelStride != channels || to.pixelStride != channels)
+        return {};
 
-    const auto across = tapsFor (sourceWidth, frameWidth);
+    const auto across = tapsFor (source.getWidth(), frameWidth);
     const auto down = tapsFor (sourceFrameHeight, frameHeight);
-
-    // One frame at a time: across every source row of the frame, then down each target column.
     std::vector<float> rows (static_cast<std::size_t> (frameWidth) * static_cast<std::size_t> (sourceFrameHeight) * static_cast<std::size_t> (channels));
-    std::vector<float> pixel (static_cast<std::size_t> (channels));
+    std::vector<float> row (static_cast<std::size_t> (frameWidth) * static_cast<std::size_t> (channels));
     for (int frame = 0; frame < frames; ++frame)
     {
-        for (int y = 0; y < sourceFrameHeight; ++y)
-        {
-            const auto* line = from.getLinePointer (frame * sourceFrameHeight + y);
-            float* out = rows.data() + static_cast<std::size_t> (y) * static_cast<std::size_t> (frameWidth) * static_cast<std::size_t> (channels);
-            for (int x = 0; x < frameWidth; ++x)
-            {
-                const auto& taps = across[static_cast<std::size_t> (x)];
-                for (int c = 0; c < channels; ++c)
-                    out[c] = 0.0f;
-                const auto* in = line + taps.first * channels;
-                for (const float w : taps.weights)
-                {
-                    for (int c = 0; c < channels; ++c)
-                        out[c] += w * static_cast<float> (in[c]);
-                    in += channels;
-                }
-                out += channels;
-            }
-        }
-        for (int y = 0; y < frameHeight; ++y)
-        {
-            const auto& taps = down[static_cast<std::size_t> (y)];
-            auto* line = to.getLinePointer (frame * frameHeight + y);
-            for (int x = 0; x < frameWidth; ++x)
-            {
-                std::fill (pixel.begin(), pixel.end(), 0.0f);
-                for (std::size_t k = 0; k < taps.weights.size(); ++k)
-                {
-                    const float* in = rows.data() + ((static_cast<std::size_t> (taps.first) + k) * static_cast<std::size_t> (frameWidth) + static_cast<std::size_t> (x)) * static_cast<std::size_t> (channels);
-                    for (int c = 0; c < channels; ++c)
-                        pixel[static_cast<std::size_t> (c)] += taps.weights[k] * in[c];
-                }
-                auto* out = line + x * channels;
-                for (int c = 0; c < channels; ++c)
-                    out[c] = static_cast<std::uint8_t> (std::clamp (std::lround (pixel[static_cast<std::size_t> (c)]), 0L, 255L));
-                if (premultiplied)
-                {
-                    // The filter's negative lobes may lift a colour above its pixel's coverage.
-                    const auto alpha = out[juce::PixelARGB::indexA];
-                    for (const int c : { juce::PixelARGB::indexR, juce::PixelARGB::indexG, juce::PixelARGB::indexB })
-                        out[c] = std::min (out[c], alpha);
-                }
-            }
-        }
+        if (channels == 4)
+            resampleFrame<4> (from, to, frame * sourceFrameHeight, sourceFrameHeight, frame * frameHeight, frameWidth, across, down, rows, row);
+        else
+            resampleFrame<3> (from, to, frame * sourceFrameHeight, sourceFrameHeight, frame * frameHeight, frameWidth, across, down, rows, row);
     }
     return target;
 }

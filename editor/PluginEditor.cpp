@@ -134,6 +134,13 @@ TubenwerkSarvaneAudioProcessorEditor::TubenwerkSarvaneAudioProcessorEditor (Tube
     built = true;
     const float stored = processor.windowScale.load();
     followScale (stored > 0.0f ? stored : sarvane::preset::readDefaultWindowScale());
+    // The density the first frame draws at, as far as the window knows it (the host's content
+    // scale and the screen's come later and are seen by the timer).
+    if (const int density = sarvane::ArtworkImage::densityOf (scale); density > 100 && artworkCache != nullptr)
+    {
+        artworkCache->holdDensity (density);
+        prepareArtwork (density);
+    }
 
     processor.uiRefreshFlags.raise (Flags::refreshAll | Flags::refreshChannel | Flags::refreshCab1 | Flags::refreshCab2 | Flags::refreshMonoStereo | Flags::refreshMic1 | Flags::refreshMic2 | Flags::refreshPresetName);
     startTimer (timerIntervalMs);
@@ -167,6 +174,7 @@ TubenwerkSarvaneAudioProcessorEditor::Panel::Panel (const sarvane::ArtworkImage&
 
 void TubenwerkSarvaneAudioProcessorEditor::Panel::paint (juce::Graphics& g)
 {
+    paintedDensity = sarvane::ArtworkImage::densityOf (g.getInternalContext().getPhysicalPixelScaleFactor());
     picture.draw (g, getLocalBounds(), { 0, 0, picture.getWidth(), picture.getHeight() });
 }
 
@@ -203,6 +211,13 @@ void TubenwerkSarvaneAudioProcessorEditor::followScale (float newScale)
     const juce::ScopedValueSetter<bool> notChosen (following, true);
     setSize (scaling::widthAt (newScale), scaling::heightAt (newScale));
     resized(); // the size may be the one the window has
+}
+
+void TubenwerkSarvaneAudioProcessorEditor::prepareArtwork (int density)
+{
+    // Drawing the panel once off screen at that density has every picture it shows fetched, and
+    // resampled where it must be, before the window paints.
+    (void)panel.createComponentSnapshot (panel.getLocalBounds(), true, static_cast<float> (density) / 100.0f);
 }
 
 void TubenwerkSarvaneAudioProcessorEditor::saveDefaultScale()
@@ -296,6 +311,18 @@ void TubenwerkSarvaneAudioProcessorEditor::timerCallback()
     {
         defaultTicksLeft = 1;
         saveDefaultScale();
+    }
+    // Once the density the panel is painted at has stayed, the artwork is made for it.
+    if (panel.paintedDensity != densitySeen)
+    {
+        densitySeen = panel.paintedDensity;
+        densityTicksLeft = densityTicks;
+    }
+    else if (densityTicksLeft > 0 && --densityTicksLeft == 0 && densitySeen > 100 && densitySeen != 200 && artworkCache != nullptr && artworkCache->heldDensity() != densitySeen)
+    {
+        artworkCache->holdDensity (densitySeen);
+        prepareArtwork (densitySeen);
+        panel.repaint();
     }
 
     topBar.inputMeter().setLevel (processor.getInputMeterLevel());

@@ -56,6 +56,9 @@ public:
     /** Ticks a newly chosen scale stays before it becomes the default of new windows: a corner
         drag writes the settings once, when it ends. */
     static constexpr int defaultScaleTicks = 10;
+    /** Ticks the panel's painted density stays before the artwork is resampled for it: a corner
+        drag resamples once, when it ends. */
+    static constexpr int densityTicks = 4;
 
     explicit TubenwerkSarvaneAudioProcessorEditor (TubenwerkSarvaneAudioProcessor& processor);
     ~TubenwerkSarvaneAudioProcessorEditor() override;
@@ -100,6 +103,10 @@ private:
         explicit Panel (const sarvane::ArtworkImage& picture);
         void paint (juce::Graphics& g) override;
 
+        /** The density (ArtworkImage::densityOf) the panel was last painted at; 0 before its
+            first paint. */
+        int paintedDensity = 0;
+
     private:
         const sarvane::ArtworkImage& picture;
     };
@@ -107,7 +114,11 @@ private:
     /** Sizes the window for `newScale` without making it a choice of the user's (opening, a host
         state restored while the window is open). */
     void followScale (float newScale);
+    /** Has the artwork the panel shows made at `density` (hundredths) before the window paints
+        at it, so that the window's paints only draw. */
+    void prepareArtwork (int density);
     /** Writes the scale as the default of new windows when one is pending. */
+
     void saveDefaultScale();
 
     /** Re-reads every control from the processor without notification; the per-area flags among
@@ -136,6 +147,10 @@ private:
     float scale = 0.0f;
     /** Ticks left before the scale becomes the default of new windows; 0 when none is pending. */
     int defaultTicksLeft = 0;
+    /** The painted density last seen by the timer, and the ticks left before the cache is asked
+        to hold it; 0 when nothing is pending. */
+    int densitySeen = 0;
+    int densityTicksLeft = 0;
     sarvane::ArtworkImage background;
     Panel panel{ background };
     juce::Font selectorFont{ 13.0f };

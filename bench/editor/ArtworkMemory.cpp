@@ -91,6 +91,10 @@ int main()
         juce::Image frame (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
         juce::Graphics g (frame);
         editor->paintEntireComponent (g, true);
+        // The density stays: the window has the artwork made for it and draws it.
+        for (int tick = 0; tick <= TubenwerkSarvaneAudioProcessorEditor::densityTicks; ++tick)
+            editor->timerCallback();
+        editor->paintEntireComponent (g, true);
         const double at150 = residentMegabytes();
         std::printf ("%-44s %8.1f MB  (%.1f MB for the window)\n", "the same window, changed to 150 %", at150, at150 - before);
     }

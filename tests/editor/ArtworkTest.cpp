@@ -269,13 +269,14 @@ TEST (ArtworkResampling, FramesStayApartFlatStaysFlatAndTheSameSizeIsTheSamePict
 
 // Besides scale 1 the cache holds the pictures of one density: a window that goes from 150 % to
 // 200 % and on to 175 % holds two scales' worth at each step, and a picture is resampled once per
-// density, never per paint.
+// density the cache holds, never per paint.
 TEST (ArtworkCacheTest, PicturesOfOneDensityBesidesScaleOneAreHeld)
 {
     const auto cache = ArtworkCache::acquire();
     const sarvane::ArtworkImage knob (cache, Id::gainKnob);
     const auto& entry = sarvane::artwork::entry (Id::gainKnob);
 
+    cache->holdDensity (150); // as a window opening at 150 % does
     const auto at150 = knob.forScale (1.5f);
     EXPECT_EQ (at150.getWidth(), std::lround (entry.frameWidth * 1.5));
     EXPECT_EQ (at150.getHeight(), entry.frames * std::lround (entry.frameHeight * 1.5));
@@ -290,6 +291,11 @@ TEST (ArtworkCacheTest, PicturesOfOneDensityBesidesScaleOneAreHeld)
     EXPECT_TRUE (cache->isDecoded (Id::gainKnob, 2));
     EXPECT_FALSE (cache->isResampled (Id::gainKnob, 150));
 
+    // A density the cache does not hold (a window being resized) makes no picture: the one drawn
+    // last is drawn scaled. Once the window has settled and the cache holds it, it is made.
+    EXPECT_EQ (knob.forScale (1.75f).getWidth(), 2 * entry.frameWidth);
+    EXPECT_FALSE (cache->isResampled (Id::gainKnob, 175));
+    cache->holdDensity (175);
     EXPECT_EQ (knob.forScale (1.75f).getWidth(), std::lround (entry.frameWidth * 1.75));
     EXPECT_EQ (cache->heldDensity(), 175);
     EXPECT_FALSE (cache->isDecoded (Id::gainKnob, 2));

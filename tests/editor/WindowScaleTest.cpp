@@ -41,6 +41,9 @@ struct ScaledWindow : public ::testing::Test
 {
     ScaledWindow()
     {
+        // The menus open windows of their own, whose properties a bare X server without a
+        // window manager refuses.
+        sarvane::test::ignoreX11Errors();
         if (const char* previous = std::getenv ("HOME"))
             savedHome = previous;
         setenv ("HOME", home.folder.getFullPathName().toRawUTF8(), 1);

@@ -2,6 +2,7 @@
 #include <tests/support/ScopedGermanLocale.h>
 
 #include <HostileXml.h>
+#include <TemporaryFolder.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -914,6 +916,25 @@ void openAtItsOldScale (juce::AudioPluginInstance& plugin)
     plugin.getStateInformation (state);
     plugin.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
 }
+
+/** The user's home, and with it the settings file beside the preset folder, moved into a
+    temporary folder while it lives: a size the host chooses is the user's choice, which becomes
+    the default of new windows. */
+struct TemporaryHome
+{
+    TemporaryHome()
+    {
+        if (const char* previous = std::getenv ("HOME"))
+            saved = previous;
+        setenv ("HOME", home.folder.getFullPathName().toRawUTF8(), 1);
+    }
+    ~TemporaryHome() { setenv ("HOME", saved.toRawUTF8(), 1); }
+    TemporaryHome (const TemporaryHome&) = delete;
+    TemporaryHome& operator= (const TemporaryHome&) = delete;
+
+    sarvane::testing::TemporaryFolder home{ "sarvane-host-home" };
+    juce::String saved;
+};
 } // namespace
 #endif
 
@@ -1005,6 +1026,7 @@ TEST (Vst3Host, TheViewTakesAHostChosenSizeConstrainedToItsRangeAndAspect)
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "the hosted view is an X window and no DISPLAY is set (scripts/test.sh runs this under xvfb-run)";
 
+    const TemporaryHome home;
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
     openAtItsOldScale (*plugin);
@@ -1059,6 +1081,8 @@ TEST (Vst3Host, TheViewTakesAHostChosenSizeConstrainedToItsRangeAndAspect)
     }
     EXPECT_TRUE (capShown());
     editor.reset();
+    // The last size chosen is the default of new windows, written in the temporary home.
+    EXPECT_TRUE (home.home.folder.getChildFile ("Documents/Ostrel/Presets/TubenwerkSarvane Settings.xml").existsAsFile());
 #else
     GTEST_SKIP() << "the hosted view draws into a native window of its own, read back here from an X server only";
 #endif
