@@ -9,7 +9,6 @@ namespace sarvane::window
 {
 namespace
 {
-namespace scaling = window::scaling;
 constexpr const char* productName = "Tubenwerk Sarvane";
 constexpr const char* overwriteQuestion = "Are you sure you want to overwrite this preset?\n\n";
 

@@ -267,6 +267,12 @@ TEST (ArtworkResampling, FramesStayApartFlatStaysFlatAndTheSameSizeIsTheSamePict
     EXPECT_FALSE (sarvane::resampleFrames (strip, 2, 0, 10).isValid());
 }
 
+namespace
+{
+/** A share of an image's pixels, kept while the picture it came from is replaced. */
+juce::Image shareOf (const juce::Image& image) { return image; }
+} // namespace
+
 // Besides scale 1 the cache holds the pictures of one density: a window that goes from 150 % to
 // 200 % and on to 175 % holds two scales' worth at each step, and a picture is resampled once per
 // density the cache holds, never per paint.
@@ -277,7 +283,7 @@ TEST (ArtworkCacheTest, PicturesOfOneDensityBesidesScaleOneAreHeld)
     const auto& entry = sarvane::artwork::entry (Id::gainKnob);
 
     cache->holdDensity (150); // as a window opening at 150 % does
-    const auto at150 = knob.forScale (1.5f);
+    const auto at150 = shareOf (knob.forScale (1.5f));
     EXPECT_EQ (at150.getWidth(), std::lround (entry.frameWidth * 1.5));
     EXPECT_EQ (at150.getHeight(), entry.frames * std::lround (entry.frameHeight * 1.5));
     EXPECT_EQ (cache->heldDensity(), 150);

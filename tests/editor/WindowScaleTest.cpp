@@ -340,6 +340,30 @@ TEST_F (ScaledWindow, TheMenuAndTheCornerSetTheScaleWithinItsRangeAndAspect)
     EXPECT_FLOAT_EQ (editor.windowScale(), 1.0f);
 }
 
+TEST_F (ScaledWindow, TheHostsContentScaleMultipliesWithTheWindowsScale)
+{
+    TubenwerkSarvaneAudioProcessor processor;
+    processor.windowScale = 1.5f;
+    Editor editor (processor);
+    editor.setScaleFactor (2.0f); // what the VST3 wrapper does for a content scale of 2
+    EXPECT_EQ (editor.getWidth(), 975);
+    EXPECT_EQ (editor.getHeight(), 750);
+    EXPECT_FLOAT_EQ (editor.windowScale(), 1.5f);
+    EXPECT_EQ (editor.getTransform(), juce::AffineTransform::scale (2.0f));
+    EXPECT_EQ (editor.panelComponent().getTransform(), juce::AffineTransform::scale (1.5f));
+
+    // Painted as the host's window paints it, the panel's pictures are drawn at three times their
+    // size, and once that density has stayed the cache holds pictures made for it.
+    const auto frame = editor.createComponentSnapshot (editor.getLocalBounds(), true, 2.0f);
+    EXPECT_EQ (frame.getWidth(), 1950);
+    EXPECT_EQ (frame.getHeight(), 1500);
+    for (int tick = 0; tick <= Editor::densityTicks; ++tick)
+        editor.timerCallback();
+    const auto cache = sarvane::ArtworkCache::acquire();
+    EXPECT_EQ (cache->heldDensity(), 300);
+    EXPECT_TRUE (cache->isResampled (sarvane::artwork::Id::background, 300));
+}
+
 TEST_F (ScaledWindow, TheLastChosenScaleIsTheDefaultOfNewWindowsOnly)
 {
     {

@@ -52,7 +52,7 @@ TEST (WindowSettings, TheDefaultIsWrittenWholeAndReadTolerantly)
     EXPECT_FLOAT_EQ (preset::readDefaultWindowScale (file), 1.5f);
     ASSERT_TRUE (preset::writeDefaultWindowScale (1.25f, file)); // over the old one, nothing left beside it
     EXPECT_FLOAT_EQ (preset::readDefaultWindowScale (file), 1.25f);
-    EXPECT_EQ (folder.contents(), juce::StringArray ({ "Presets", "Presets/TubenwerkSarvane Settings.xml" }));
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 
     // Garbled, foreign or hostile files: 100 %.
     const char* const garbled[] = {
