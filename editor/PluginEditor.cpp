@@ -3,6 +3,8 @@
 #include <plugin/Version.h>
 #include <presets/PresetFiles.h>
 
+#include <algorithm>
+
 using sarvane::artwork::Id;
 namespace param = sarvane::param;
 namespace window = sarvane::window;
@@ -189,8 +191,13 @@ void TubenwerkSarvaneAudioProcessorEditor::resized()
 {
     if (!built)
         return;
-    const float fitted = window::scaling::scaleForSize (getWidth(), getHeight());
-    panel.setTransform (juce::AffineTransform::scale (fitted));
+    namespace scaling = window::scaling;
+    const float fitted = scaling::scaleForSize (getWidth(), getHeight());
+    // A size of another aspect ratio (a host that sets one without asking) shows the panel
+    // whole, in the middle, on whole pixels.
+    const int left = std::max (0, (getWidth() - scaling::widthAt (fitted)) / 2);
+    const int top = std::max (0, (getHeight() - scaling::heightAt (fitted)) / 2);
+    panel.setTransform (juce::AffineTransform::scale (fitted).translated (static_cast<float> (left), static_cast<float> (top)));
     if (fitted == scale)
         return;
     scale = fitted;

@@ -333,9 +333,10 @@ TEST_F (ScaledWindow, TheMenuAndTheCornerSetTheScaleWithinItsRangeAndAspect)
         EXPECT_LE (editor.windowScale(), 2.0f);
     }
 
-    // A size a host sets without asking first: the panel fits it whole.
+    // A size a host sets without asking first: the panel fits it whole, in the middle.
     editor.setSize (1000, 520);
     EXPECT_FLOAT_EQ (editor.windowScale(), 1.04f);
+    EXPECT_EQ (editor.panelComponent().getTransform(), juce::AffineTransform::scale (1.04f).translated (162.0f, 0.0f));
     editor.setSize (400, 300);
     EXPECT_FLOAT_EQ (editor.windowScale(), 1.0f);
 }
