@@ -29,6 +29,15 @@ sarvane::ArtworkImage openWindow (juce::AudioProcessorEditor& editor, juce::Look
     editor.setResizable (true, true);
     return background;
 }
+
+/** Counts a pending action's ticks down: true on the tick it comes due, false before and after. */
+bool comesDue (int& ticksLeft) noexcept
+{
+    if (ticksLeft <= 0)
+        return false;
+    --ticksLeft;
+    return ticksLeft == 0;
+}
 } // namespace
 
 TubenwerkSarvaneAudioProcessorEditor::TubenwerkSarvaneAudioProcessorEditor (TubenwerkSarvaneAudioProcessor& p)
@@ -314,7 +323,7 @@ void TubenwerkSarvaneAudioProcessorEditor::timerCallback()
     // A host state restored while the window is open brings its own scale.
     if (const float stored = processor.windowScale.load(); stored > 0.0f && stored != scale)
         followScale (stored);
-    if (defaultTicksLeft > 0 && --defaultTicksLeft == 0)
+    if (comesDue (defaultTicksLeft))
     {
         defaultTicksLeft = 1;
         saveDefaultScale();
@@ -325,7 +334,7 @@ void TubenwerkSarvaneAudioProcessorEditor::timerCallback()
         densitySeen = panel.paintedDensity;
         densityTicksLeft = densityTicks;
     }
-    else if (densityTicksLeft > 0 && --densityTicksLeft == 0 && densitySeen > 100 && densitySeen != 200 && artworkCache != nullptr && artworkCache->heldDensity() != densitySeen)
+    else if (comesDue (densityTicksLeft) && densitySeen > 100 && densitySeen != 200 && artworkCache != nullptr && artworkCache->heldDensity() != densitySeen)
     {
         artworkCache->holdDensity (densitySeen);
         prepareArtwork (densitySeen);
