@@ -1,6 +1,11 @@
 #include "ArtworkCache.h"
 
+#include "ArtworkResampling.h"
+
 #include <artwork/PixelCodec.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <span>
 
@@ -69,6 +74,90 @@ juce::Image ArtworkCache::get (artwork::Id id, int scale)
     return slot.image;
 }
 
+juce::Image ArtworkCache::getForDensity (artwork::Id id, int hundredths)
+{
+    const int index = static_cast<int> (id);
+    if (index < 0 || index >= artwork::count)
+        return {};
+    if (hundredths <= 100)
+        return get (id, 1);
+
+    hundredths = std::min (hundredths, maximumDensity);
+    const std::scoped_lock densityGuard (densityLock);
+    holdOnlyDensity (hundredths);
+    if (hundredths == 200)
+        return get (id, 2);
+
+    if (artwork::isMicrophoneStrip (id))
+    {
+        // A strip whose pixels only this cache references is in no control any more.
+        for (int i = 0; i < artwork::microphoneStripCount; ++i)
+        {
+            auto& strip = resampled[static_cast<std::size_t> (static_cast<int> (artwork::Id::firstMicrophoneStrip) + i)];
+            const std::scoped_lock guard (strip.lock);
+            if (strip.image.isValid() && strip.image.getReferenceCount() <= 1)
+                strip.image = {};
+        }
+    }
+
+    auto& slot = resampled[static_cast<std::size_t> (index)];
+    const std::scoped_lock guard (slot.lock);
+    if (!slot.image.isValid())
+    {
+        // The scale-2 picture is decoded for this one resampling and not kept: its density is
+        // not the one held.
+        const auto& entry = artwork::entry (id);
+        const auto size = [hundredths] (int logical)
+        { return std::max (1, static_cast<int> (std::lround (logical * hundredths / 100.0))); };
+        slot.image = resampleFrames (decode (id, 2), entry.frames, size (entry.frameWidth), size (entry.frameHeight));
+    }
+    return slot.image;
+}
+
+int ArtworkCache::heldDensity()
+{
+    const std::scoped_lock guard (densityLock);
+    return density;
+}
+
+void ArtworkCache::holdDensity (int hundredths)
+{
+    const std::scoped_lock guard (densityLock);
+    holdOnlyDensity (std::clamp (hundredths, 0, maximumDensity));
+}
+
+bool ArtworkCache::isResampled (artwork::Id id, int hundredths)
+{
+    const int index = static_cast<int> (id);
+    if (index < 0 || index >= artwork::count)
+        return false;
+    const std::scoped_lock densityGuard (densityLock);
+    if (hundredths != density)
+        return false;
+    auto& slot = resampled[static_cast<std::size_t> (index)];
+    const std::scoped_lock guard (slot.lock);
+    return slot.image.isValid();
+}
+
+void ArtworkCache::holdOnlyDensity (int hundredths)
+{
+    if (hundredths == density)
+        return;
+    if (density == 200)
+        for (auto& scales : slots)
+        {
+            const std::scoped_lock guard (scales[1].lock);
+            scales[1].image = {};
+        }
+    else
+        for (auto& slot : resampled)
+        {
+            const std::scoped_lock guard (slot.lock);
+            slot.image = {};
+        }
+    density = hundredths;
+}
+
 bool ArtworkCache::isDecoded (artwork::Id id, int scale)
 {
     const int index = static_cast<int> (id);
@@ -88,6 +177,11 @@ int ArtworkCache::decodedCount()
             const std::scoped_lock guard (slot.lock);
             count += slot.image.isValid() ? 1 : 0;
         }
+    for (auto& slot : resampled)
+    {
+        const std::scoped_lock guard (slot.lock);
+        count += slot.image.isValid() ? 1 : 0;
+    }
     return count;
 }
 

@@ -3,6 +3,8 @@
 #include <plugin/Version.h>
 #include <presets/PresetFiles.h>
 
+#include <algorithm>
+
 using sarvane::artwork::Id;
 namespace param = sarvane::param;
 namespace window = sarvane::window;
@@ -11,15 +13,30 @@ using window::CabinetPanel;
 
 namespace
 {
-/** The window's frame, set before any child is added: its look, its fixed size; returns the
+/** The window's frame, set before any child is added: its look, its size at scale 1, the sizes
+    it may take (the panel's aspect ratio, 100 … 200 %) by the host or the corner; returns the
     panel's picture. */
 sarvane::ArtworkImage openWindow (juce::AudioProcessorEditor& editor, juce::LookAndFeel& look, const sarvane::ArtworkCache::Lease& artwork)
 {
+    namespace scaling = window::scaling;
     editor.setLookAndFeel (&look);
     sarvane::ArtworkImage background (artwork, Id::background);
-    editor.setResizable (false, false);
-    editor.setSize (TubenwerkSarvaneAudioProcessorEditor::width, TubenwerkSarvaneAudioProcessorEditor::height);
+    editor.setSize (scaling::panelWidth, scaling::panelHeight);
+    editor.setResizeLimits (scaling::widthAt (sarvane::preset::minimumWindowScale), scaling::heightAt (sarvane::preset::minimumWindowScale),
+                            scaling::widthAt (sarvane::preset::maximumWindowScale), scaling::heightAt (sarvane::preset::maximumWindowScale));
+    if (auto* constrainer = editor.getConstrainer())
+        constrainer->setFixedAspectRatio (static_cast<double> (scaling::panelWidth) / scaling::panelHeight);
+    editor.setResizable (true, true);
     return background;
+}
+
+/** Counts a pending action's ticks down: true on the tick it comes due, false before and after. */
+bool comesDue (int& ticksLeft) noexcept
+{
+    if (ticksLeft <= 0)
+        return false;
+    --ticksLeft;
+    return ticksLeft == 0;
 }
 } // namespace
 
@@ -29,9 +46,9 @@ TubenwerkSarvaneAudioProcessorEditor::TubenwerkSarvaneAudioProcessorEditor (Tube
     , artworkCache (sarvane::ArtworkCache::acquire())
     , tooltipWindow (this)
     , background (openWindow (*this, lookAndFeel, artworkCache))
-    , topBar (*this, artworkCache, selectorFont)
-    , cabinet (*this, artworkCache)
-    , bottomBar (*this, artworkCache, selectorFont)
+    , topBar (panel, artworkCache, selectorFont)
+    , cabinet (panel, artworkCache)
+    , bottomBar (panel, artworkCache, selectorFont)
     , controls (
           processor, artworkCache,
           [this] (window::Area area) -> juce::Component&
@@ -39,7 +56,7 @@ TubenwerkSarvaneAudioProcessorEditor::TubenwerkSarvaneAudioProcessorEditor (Tube
               switch (area)
               {
                   case window::Area::window:
-                      return *this;
+                      return panel;
                   case window::Area::topBar:
                       return topBar.area();
                   case window::Area::bottomBar:
@@ -60,11 +77,12 @@ TubenwerkSarvaneAudioProcessorEditor::TubenwerkSarvaneAudioProcessorEditor (Tube
                          irActions.showChannel (channel);
                      })
 {
+    addAndMakeVisible (panel, 0);
     topBar.presetMenu().addListener (static_cast<juce::Label::Listener*> (this));
     bottomBar.irMenu().addListener (static_cast<juce::Label::Listener*> (this));
     topBar.cabinetPanelButton().setToggleState (processor.cabPanelShown.load(), juce::dontSendNotification);
 
-    cabinet.placeMicrophones (*this, *this);
+    cabinet.placeMicrophones (panel, *this);
     for (const int side : { CabinetPanel::leftSide, CabinetPanel::rightSide })
     {
         auto& mic = cabinet.microphone (side);
@@ -84,12 +102,13 @@ TubenwerkSarvaneAudioProcessorEditor::TubenwerkSarvaneAudioProcessorEditor (Tube
     irBrowser.setBounds (50, 50, 550, 400);
     alert.setBounds (82, 150, 486, 200);
     for (juce::Component* overlay : std::initializer_list<juce::Component*>{ &aboutPanel, &savePresetBrowser, &overwriteQuestion, &irBrowser, &alert })
-        addChildComponent (overlay);
+        panel.addChildComponent (overlay);
 
     auto& top = topBar;
     buttonActions = {
         { &top.mainMenuButton(), [this]
-          { presetActions.showMainMenu (topBar.mainMenuButton()); } },
+          { presetActions.showMainMenu (topBar.mainMenuButton(), { scale, [this] (float chosen)
+                                                                   { setWindowScale (chosen); } }); } },
         { &top.previousPresetButton(), [this]
           { presetActions.step (false); } },
         { &top.nextPresetButton(), [this]
@@ -123,6 +142,17 @@ TubenwerkSarvaneAudioProcessorEditor::TubenwerkSarvaneAudioProcessorEditor (Tube
     for (auto& [button, action] : buttonActions)
         button->addListener (this);
 
+    built = true;
+    const float stored = processor.windowScale.load();
+    followScale (stored > 0.0f ? stored : sarvane::preset::readDefaultWindowScale());
+    // The density the first frame draws at, as far as the window knows it (the host's content
+    // scale and the screen's come later and are seen by the timer).
+    if (const int density = sarvane::ArtworkImage::densityOf (scale); density > 100 && artworkCache != nullptr)
+    {
+        artworkCache->holdDensity (density);
+        prepareArtwork (density);
+    }
+
     processor.uiRefreshFlags.raise (Flags::refreshAll | Flags::refreshChannel | Flags::refreshCab1 | Flags::refreshCab2 | Flags::refreshMonoStereo | Flags::refreshMic1 | Flags::refreshMic2 | Flags::refreshPresetName);
     startTimer (timerIntervalMs);
 }
@@ -130,6 +160,7 @@ TubenwerkSarvaneAudioProcessorEditor::TubenwerkSarvaneAudioProcessorEditor (Tube
 TubenwerkSarvaneAudioProcessorEditor::~TubenwerkSarvaneAudioProcessorEditor()
 {
     stopTimer();
+    saveDefaultScale();
     setLookAndFeel (nullptr);
 }
 
@@ -139,9 +170,78 @@ TubenwerkSarvaneAudioProcessor::EditorFactory TubenwerkSarvaneAudioProcessorEdit
     { return new TubenwerkSarvaneAudioProcessorEditor (p); };
 }
 
+void TubenwerkSarvaneAudioProcessorEditor::WindowLook::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)
+{
+    if (isMouseOver || isMouseDragging)
+        juce::LookAndFeel_V3::drawCornerResizer (g, w, h, isMouseOver, isMouseDragging);
+}
+
+TubenwerkSarvaneAudioProcessorEditor::Panel::Panel (const sarvane::ArtworkImage& pictureToDraw)
+    : picture (pictureToDraw)
+{
+    setName ("panel");
+    setBounds (0, 0, width, height);
+}
+
+void TubenwerkSarvaneAudioProcessorEditor::Panel::paint (juce::Graphics& g)
+{
+    paintedDensity = sarvane::ArtworkImage::densityOf (g.getInternalContext().getPhysicalPixelScaleFactor());
+    picture.draw (g, getLocalBounds(), { 0, 0, picture.getWidth(), picture.getHeight() });
+}
+
 void TubenwerkSarvaneAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    background.draw (g, getLocalBounds(), { 0, 0, background.getWidth(), background.getHeight() });
+    // Seen only where a host gives the window another aspect ratio than the panel's.
+    g.fillAll (juce::Colours::black);
+}
+
+//==================================================================================================
+void TubenwerkSarvaneAudioProcessorEditor::resized()
+{
+    if (!built)
+        return;
+    namespace scaling = window::scaling;
+    const float fitted = scaling::scaleForSize (getWidth(), getHeight());
+    // A size of another aspect ratio (a host that sets one without asking) shows the panel
+    // whole, in the middle, on whole pixels.
+    const int left = std::max (0, (getWidth() - scaling::widthAt (fitted)) / 2);
+    const int top = std::max (0, (getHeight() - scaling::heightAt (fitted)) / 2);
+    panel.setTransform (juce::AffineTransform::scale (fitted).translated (static_cast<float> (left), static_cast<float> (top)));
+    if (fitted == scale)
+        return;
+    scale = fitted;
+    processor.windowScale = fitted;
+    if (!following)
+        defaultTicksLeft = defaultScaleTicks;
+}
+
+void TubenwerkSarvaneAudioProcessorEditor::setWindowScale (float newScale)
+{
+    namespace scaling = window::scaling;
+    setSize (scaling::widthAt (newScale), scaling::heightAt (newScale));
+}
+
+void TubenwerkSarvaneAudioProcessorEditor::followScale (float newScale)
+{
+    namespace scaling = window::scaling;
+    const juce::ScopedValueSetter<bool> notChosen (following, true);
+    setSize (scaling::widthAt (newScale), scaling::heightAt (newScale));
+    resized(); // the size may be the one the window has
+}
+
+void TubenwerkSarvaneAudioProcessorEditor::prepareArtwork (int density)
+{
+    // Drawing the panel once off screen at that density has every picture it shows fetched, and
+    // resampled where it must be, before the window paints.
+    (void)panel.createComponentSnapshot (panel.getLocalBounds(), true, static_cast<float> (density) / 100.0f);
+}
+
+void TubenwerkSarvaneAudioProcessorEditor::saveDefaultScale()
+{
+    if (defaultTicksLeft <= 0)
+        return;
+    defaultTicksLeft = 0;
+    (void)sarvane::preset::writeDefaultWindowScale (scale);
 }
 
 //==================================================================================================
@@ -220,6 +320,27 @@ void TubenwerkSarvaneAudioProcessorEditor::labelTextChanged (juce::Label* label)
 //==================================================================================================
 void TubenwerkSarvaneAudioProcessorEditor::timerCallback()
 {
+    // A host state restored while the window is open brings its own scale.
+    if (const float stored = processor.windowScale.load(); stored > 0.0f && stored != scale)
+        followScale (stored);
+    if (comesDue (defaultTicksLeft))
+    {
+        defaultTicksLeft = 1;
+        saveDefaultScale();
+    }
+    // Once the density the panel is painted at has stayed, the artwork is made for it.
+    if (panel.paintedDensity != densitySeen)
+    {
+        densitySeen = panel.paintedDensity;
+        densityTicksLeft = densityTicks;
+    }
+    else if (comesDue (densityTicksLeft) && densitySeen > 100 && densitySeen != 200 && artworkCache != nullptr && artworkCache->heldDensity() != densitySeen)
+    {
+        artworkCache->holdDensity (densitySeen);
+        prepareArtwork (densitySeen);
+        panel.repaint();
+    }
+
     topBar.inputMeter().setLevel (processor.getInputMeterLevel());
     bottomBar.clipLamp().setLevel (processor.getOutputClipLevel());
 

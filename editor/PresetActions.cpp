@@ -1,5 +1,7 @@
 #include "PresetActions.h"
 
+#include "WindowScale.h"
+
 #include <plugin/PluginProcessor.h>
 #include <presets/PresetFiles.h>
 
@@ -82,12 +84,25 @@ void PresetActions::copyChannel()
     processor.copyChannel (channelB ? 1 : 0, channelB ? 0 : 1);
 }
 
-void PresetActions::showMainMenu (juce::Component& target)
+void PresetActions::showMainMenu (juce::Component& target, WindowSize size)
 {
+    windowSize = std::move (size);
     juce::PopupMenu popup;
     popup.addItem (savePresetItem, "Save Preset");
     popup.addItem (savePresetAsItem, "Save Preset As...");
     popup.addSeparator();
+    if (windowSize.choose)
+    {
+        juce::PopupMenu sizes;
+        const int current = scaling::percentOf (windowSize.current);
+        for (std::size_t i = 0; i < scaling::menuPercents.size(); ++i)
+        {
+            const int percent = scaling::menuPercents[i];
+            sizes.addItem (firstWindowSizeItem + static_cast<int> (i), juce::String (percent) + " %", true, percent == current);
+        }
+        popup.addSubMenu ("Window Size", sizes);
+        popup.addSeparator();
+    }
     popup.addItem (userManualItem, "User Manual");
     popup.addSeparator();
     popup.addItem (websiteItem, "Ostrel Website");
@@ -147,7 +162,12 @@ void PresetActions::handleMainMenuResult (int result)
             (void)juce::URL (websiteAddress).launchInDefaultBrowser();
             break;
         default:
+        {
+            const int size = result - firstWindowSizeItem;
+            if (size >= 0 && size < static_cast<int> (scaling::menuPercents.size()) && windowSize.choose)
+                windowSize.choose (static_cast<float> (scaling::menuPercents[static_cast<std::size_t> (size)]) / 100.0f);
             break;
+        }
     }
 }
 

@@ -10,6 +10,13 @@ class TubenwerkSarvaneAudioProcessor;
 
 namespace sarvane::window
 {
+/** The window's scale as the main menu shows it and what choosing another does. */
+struct WindowSizeChoice
+{
+    float current = 1.0f;
+    std::function<void (float scale)> choose;
+};
+
 /** What the window's preset controls do: load the preset chosen in the menu or by the arrows
     (telling of a preset made by a newer version), switch and copy the A/B channels, the main
     menu's saving, manual and web site, and keeping the menu's name and modified mark in step with
@@ -23,8 +30,12 @@ public:
         savePresetItem = 1,
         savePresetAsItem = 2,
         userManualItem = 3,
-        websiteItem = 4
+        websiteItem = 4,
+        /** The window sizes of the submenu, one item per scale of scaling::menuPercents. */
+        firstWindowSizeItem = 10
     };
+
+    using WindowSize = WindowSizeChoice;
 
     /** The maker's web site (main menu) and download page (named when a preset is newer). */
     static constexpr const char* websiteAddress = "https://ostrel.com";
@@ -56,7 +67,8 @@ public:
     /** Copies the active channel onto the other. */
     void copyChannel();
 
-    void showMainMenu (juce::Component& target);
+    /** The main menu: saving, the window's size (ticking the current one), manual and web site. */
+    void showMainMenu (juce::Component& target, WindowSize windowSize = {});
     /** What a choice in the main menu does; 0 (dismissed) does nothing. */
     void handleMainMenuResult (int result);
 
@@ -79,6 +91,8 @@ private:
     OstrelSarvanePresetMenu& menu;
     Dialogs dialogs;
     std::function<void (int)> showChannel;
+    /** The window size of the main menu shown last. */
+    WindowSize windowSize;
     int nameTicksLeft = nameRefreshTicks;
 };
 } // namespace sarvane::window

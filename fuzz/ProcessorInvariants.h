@@ -34,6 +34,10 @@ inline void checkInvariants (TubenwerkSarvaneAudioProcessor& processor)
     for (int i = 0; i < param::count; ++i)
         if (processor.liveValue (i) != processor.getParameter (i))
             __builtin_trap();
+    // The window's scale: none chosen yet, or one the window can take.
+    const float scale = processor.windowScale.load();
+    if (!(scale == 0.0f || (scale >= 1.0f && scale <= 2.0f)))
+        __builtin_trap();
 }
 
 /** A processor made once and kept: the framework's shutdown would otherwise race the static

@@ -6,6 +6,7 @@
 #include <presets/LegacyPreset.h>
 #include <presets/PresetFiles.h>
 #include <presets/SafeXml.h>
+#include <presets/WindowSettings.h>
 
 using namespace sarvane;
 
@@ -166,7 +167,12 @@ const juce::String TubenwerkSarvaneAudioProcessor::getProgramName (int index) { 
 
 void TubenwerkSarvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    copyXmlToBinary (*store.writeStateDocument(), destData);
+    const auto document = store.writeStateDocument();
+    // 100 % is what a state without a scale means: it is left out, so that a state from before
+    // windows could be scaled reads back and writes again as the same bytes.
+    if (const float scale = windowScale.load(); scale > preset::minimumWindowScale)
+        preset::writeStateWindowScale (*document, scale);
+    copyXmlToBinary (*document, destData);
 }
 
 void TubenwerkSarvaneAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
@@ -187,7 +193,10 @@ bool TubenwerkSarvaneAudioProcessor::restoreState (const void* data, int sizeInB
         return false;
     // The legacy block is recognised by its size and version word before any XML is tried.
     if (readLegacyStateBlock (data, static_cast<size_t> (sizeInBytes)))
+    {
+        windowScale = preset::minimumWindowScale;
         return true;
+    }
 
     const auto document = parseStateEnvelope (data, sizeInBytes);
     if (document == nullptr)
@@ -195,6 +204,7 @@ bool TubenwerkSarvaneAudioProcessor::restoreState (const void* data, int sizeInB
     const auto state = preset::readStateDocument (*document);
     if (!state)
         return false;
+    windowScale = preset::readStateWindowScale (*document).value_or (preset::minimumWindowScale);
     store.storeState (*state);
     applyCurrentChannel (Announce::all);
     return true;

@@ -202,6 +202,13 @@ public:
     std::atomic<bool> cabPanelShown{ true };
     sarvane::UiRefreshFlags uiRefreshFlags;
 
+    /** The scale of this instance's window, 1 … 2, which the host's state keeps (never a program
+        or a preset file); 0 while none was chosen or restored, when the window opens at the
+        default of new instances. A state without one (written before windows could be scaled, or
+        the legacy block) restores 1, and a scale of 1 is written as none. Written by the window
+        and the host's state calls. */
+    std::atomic<float> windowScale{ 0.0f };
+
 private:
     /** How often the timer hands the cabinet its changed controls and looks at the user impulse
         response's path. */

@@ -2,6 +2,7 @@
 // expects, at one and two times its logical size, and the process-wide cache that decodes it.
 #include <editor/ArtworkCache.h>
 #include <editor/ArtworkImage.h>
+#include <editor/ArtworkResampling.h>
 #include <editor/PluginEditor.h>
 #include <plugin/PluginProcessor.h>
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <span>
 
@@ -220,4 +222,91 @@ TEST (ArtworkCacheTest, MicrophoneStripsGoWhenNoControlHoldsThem)
         EXPECT_FALSE (cache->isDecoded (leftStrip, scale));
         EXPECT_TRUE (cache->isDecoded (rightStrip, scale));
     }
+}
+
+// Resampling keeps a flat frame flat and each frame to itself, and leaves a picture at its own
+// size as it was.
+TEST (ArtworkResampling, FramesStayApartFlatStaysFlatAndTheSameSizeIsTheSamePicture)
+{
+    // Two frames of 20 × 10: opaque red over half-covering blue.
+    const auto red = juce::Colour (0xffff0000), blue = juce::Colour (0x800000ff);
+    juce::Image strip (juce::Image::ARGB, 20, 20, true, juce::SoftwareImageType());
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            strip.setPixelAt (x, y, y < 10 ? red : blue);
+    const auto redPixel = strip.getPixelAt (0, 0).getARGB(), bluePixel = strip.getPixelAt (0, 10).getARGB();
+    struct Size
+    {
+        int width, height;
+    };
+    for (const Size size : { Size{ 15, 7 }, Size{ 30, 15 }, Size{ 7, 3 }, Size{ 41, 23 } })
+    {
+        SCOPED_TRACE (size.width);
+        const auto out = sarvane::resampleFrames (strip, 2, size.width, size.height);
+        ASSERT_EQ (out.getWidth(), size.width);
+        ASSERT_EQ (out.getHeight(), 2 * size.height);
+        EXPECT_EQ (out.getFormat(), juce::Image::ARGB);
+        int wrong = 0;
+        for (int y = 0; y < out.getHeight(); ++y)
+            for (int x = 0; x < out.getWidth(); ++x)
+                wrong += out.getPixelAt (x, y).getARGB() != (y < size.height ? redPixel : bluePixel) ? 1 : 0;
+        EXPECT_EQ (wrong, 0);
+    }
+
+    juce::Image pattern (juce::Image::RGB, 13, 9, false, juce::SoftwareImageType());
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 13; ++x)
+            pattern.setPixelAt (x, y, juce::Colour (static_cast<juce::uint8> (x * 19), static_cast<juce::uint8> (y * 29), static_cast<juce::uint8> ((x * y * 7) % 256)));
+    const auto same = sarvane::resampleFrames (pattern, 1, 13, 9);
+    ASSERT_EQ (same.getFormat(), juce::Image::RGB);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 13; ++x)
+            EXPECT_EQ (same.getPixelAt (x, y).getARGB(), pattern.getPixelAt (x, y).getARGB()) << x << ", " << y;
+
+    EXPECT_FALSE (sarvane::resampleFrames (strip, 3, 10, 10).isValid()); // 20 rows are not 3 frames
+    EXPECT_FALSE (sarvane::resampleFrames (strip, 2, 0, 10).isValid());
+}
+
+namespace
+{
+/** A share of an image's pixels, kept while the picture it came from is replaced. */
+juce::Image shareOf (const juce::Image& image) { return image; }
+} // namespace
+
+// Besides scale 1 the cache holds the pictures of one density: a window that goes from 150 % to
+// 200 % and on to 175 % holds two scales' worth at each step, and a picture is resampled once per
+// density the cache holds, never per paint.
+TEST (ArtworkCacheTest, PicturesOfOneDensityBesidesScaleOneAreHeld)
+{
+    const auto cache = ArtworkCache::acquire();
+    const sarvane::ArtworkImage knob (cache, Id::gainKnob);
+    const auto& entry = sarvane::artwork::entry (Id::gainKnob);
+
+    cache->holdDensity (150); // as a window opening at 150 % does
+    const auto at150 = shareOf (knob.forScale (1.5f));
+    EXPECT_EQ (at150.getWidth(), std::lround (entry.frameWidth * 1.5));
+    EXPECT_EQ (at150.getHeight(), entry.frames * std::lround (entry.frameHeight * 1.5));
+    EXPECT_EQ (cache->heldDensity(), 150);
+    EXPECT_TRUE (cache->isResampled (Id::gainKnob, 150));
+    EXPECT_FALSE (cache->isDecoded (Id::gainKnob, 2)); // decoded for the resampling only
+    EXPECT_EQ (knob.forScale (1.5f).getPixelData(), at150.getPixelData());
+    EXPECT_EQ (sarvane::ArtworkImage (cache, Id::gainKnob).forScale (1.5f).getPixelData(), at150.getPixelData());
+
+    EXPECT_EQ (knob.forScale (2.0f).getWidth(), 2 * entry.frameWidth);
+    EXPECT_EQ (cache->heldDensity(), 200);
+    EXPECT_TRUE (cache->isDecoded (Id::gainKnob, 2));
+    EXPECT_FALSE (cache->isResampled (Id::gainKnob, 150));
+
+    // A density the cache does not hold (a window being resized) makes no picture: the one drawn
+    // last is drawn scaled. Once the window has settled and the cache holds it, it is made.
+    EXPECT_EQ (knob.forScale (1.75f).getWidth(), 2 * entry.frameWidth);
+    EXPECT_FALSE (cache->isResampled (Id::gainKnob, 175));
+    cache->holdDensity (175);
+    EXPECT_EQ (knob.forScale (1.75f).getWidth(), std::lround (entry.frameWidth * 1.75));
+    EXPECT_EQ (cache->heldDensity(), 175);
+    EXPECT_FALSE (cache->isDecoded (Id::gainKnob, 2));
+    EXPECT_TRUE (cache->isDecoded (Id::gainKnob, 1));
+
+    // At 100 % only the logical picture is drawn.
+    EXPECT_EQ (knob.forScale (1.0f).getPixelData(), knob.logicalImage().getPixelData());
 }

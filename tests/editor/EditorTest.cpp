@@ -133,19 +133,28 @@ struct Row
 
 #define CHILD(member) #member, [](Editor & e) -> juce::Component& { return findChild (e, #member); }
 #define IN(member) [] (Editor& e) -> juce::Component& { return findChild (e, #member); }
+// The panel all children lie in, at its own 650 × 500 coordinates whatever the window's scale.
 const std::function<juce::Component&(Editor&)> window = [] (Editor& e) -> juce::Component&
-{ return e; };
+{ return e.panelComponent(); };
 } // namespace
 
-TEST (EditorShell, OpensAtItsFixedSize)
+TEST (EditorShell, OpensAtTheInstancesScaleAndResizesWithinTheRangeAndAspect)
 {
     TubenwerkSarvaneAudioProcessor processor (makeEditor);
     ASSERT_TRUE (processor.hasEditor());
+    processor.windowScale = 1.0f; // a state restored from before windows could be scaled
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getWidth(), 650);
     EXPECT_EQ (editor->getHeight(), 500);
-    EXPECT_FALSE (editor->isResizable());
+    EXPECT_TRUE (editor->isResizable());
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 1.3);
+    EXPECT_EQ (constrainer->getMinimumWidth(), 650);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 500);
+    EXPECT_EQ (constrainer->getMaximumWidth(), 1300);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 1000);
 }
 
 TEST (EditorShell, AProcessorWithoutAWindowSaysSo)
@@ -359,10 +368,11 @@ TEST (EditorLayout, TheBottomBarCoversTheMicrophonesAndThePanelFollowsItsSwitch)
     TubenwerkSarvaneAudioProcessor processor;
     processor.cabPanelShown = false;
     Editor editor (processor);
-    const int bar = editor.getIndexOfChildComponent (&findChild<juce::ImageComponent> (editor, "outputContainer"));
-    EXPECT_GT (bar, editor.getIndexOfChildComponent (&findChild<OstrelMicSlider> (editor, "micSlider1")));
-    EXPECT_GT (bar, editor.getIndexOfChildComponent (&findChild<OstrelMicSlider> (editor, "micSlider2")));
-    EXPECT_GT (editor.getIndexOfChildComponent (&findChild<OstrelAlertComponent> (editor, "alert")), bar);
+    auto& panel = editor.panelComponent();
+    const int bar = panel.getIndexOfChildComponent (&findChild<juce::ImageComponent> (editor, "outputContainer"));
+    EXPECT_GT (bar, panel.getIndexOfChildComponent (&findChild<OstrelMicSlider> (editor, "micSlider1")));
+    EXPECT_GT (bar, panel.getIndexOfChildComponent (&findChild<OstrelMicSlider> (editor, "micSlider2")));
+    EXPECT_GT (panel.getIndexOfChildComponent (&findChild<OstrelAlertComponent> (editor, "alert")), bar);
 
     editor.timerCallback();
     EXPECT_FALSE (findChild<juce::ImageComponent> (editor, "cabContainer").isVisible());

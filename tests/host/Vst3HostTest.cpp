@@ -2,6 +2,7 @@
 #include <tests/support/ScopedGermanLocale.h>
 
 #include <HostileXml.h>
+#include <TemporaryFolder.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -262,7 +264,8 @@ struct ProgramReading
     float ampGain = -1.0f;
 };
 
-ProgramReading readCurrentProgram (juce::AudioPluginInstance& plugin)
+/** The plug-in's state document inside the host's state. */
+std::unique_ptr<juce::XmlElement> stateDocument (juce::AudioPluginInstance& plugin)
 {
     juce::MemoryBlock state;
     plugin.getStateInformation (state);
@@ -272,7 +275,19 @@ ProgramReading readCurrentProgram (juce::AudioPluginInstance& plugin)
         return {};
     juce::MemoryBlock blob;
     blob.fromBase64Encoding (component->getAllSubText());
-    const auto document = juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+    return juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
+}
+
+/** The window scale the plug-in's state records; 1 when it records none, -1 without a state. */
+double readWindowScale (juce::AudioPluginInstance& plugin)
+{
+    const auto document = stateDocument (plugin);
+    return document != nullptr ? document->getDoubleAttribute ("windowScale", 1.0) : -1.0;
+}
+
+ProgramReading readCurrentProgram (juce::AudioPluginInstance& plugin)
+{
+    const auto document = stateDocument (plugin);
     const auto* properties = document != nullptr ? document->getChildByName ("Properties") : nullptr;
     if (properties == nullptr)
         return {};
@@ -890,6 +905,39 @@ TEST (Vst3Host, ProgramAndParameterChangesInOneProcessCall)
     }
 }
 
+#if JUCE_LINUX
+namespace
+{
+/** Gives the instance its own state back, written before any window was opened: a state without
+    a window scale, which opens the window at 100 % whatever the user's default for new windows. */
+void openAtItsOldScale (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    plugin.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+}
+
+/** The user's home, and with it the settings file beside the preset folder, moved into a
+    temporary folder while it lives: a size the host chooses is the user's choice, which becomes
+    the default of new windows. */
+struct TemporaryHome
+{
+    TemporaryHome()
+    {
+        if (const char* previous = std::getenv ("HOME"))
+            saved = previous;
+        setenv ("HOME", home.folder.getFullPathName().toRawUTF8(), 1);
+    }
+    ~TemporaryHome() { setenv ("HOME", saved.toRawUTF8(), 1); }
+    TemporaryHome (const TemporaryHome&) = delete;
+    TemporaryHome& operator= (const TemporaryHome&) = delete;
+
+    sarvane::testing::TemporaryFolder home{ "sarvane-host-home" };
+    juce::String saved;
+};
+} // namespace
+#endif
+
 TEST (Vst3Host, EditorOpensAndDrawsItsPanel)
 {
 #if JUCE_LINUX
@@ -898,6 +946,7 @@ TEST (Vst3Host, EditorOpensAndDrawsItsPanel)
 
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
+    openAtItsOldScale (*plugin);
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getWidth(), 650);
@@ -966,6 +1015,74 @@ TEST (Vst3Host, EditorOpensAndDrawsItsPanel)
     EXPECT_GT (colours.size(), 100u);
 
     editor.reset();
+#else
+    GTEST_SKIP() << "the hosted view draws into a native window of its own, read back here from an X server only";
+#endif
+}
+
+TEST (Vst3Host, TheViewTakesAHostChosenSizeConstrainedToItsRangeAndAspect)
+{
+#if JUCE_LINUX
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "the hosted view is an X window and no DISPLAY is set (scripts/test.sh runs this under xvfb-run)";
+
+    const TemporaryHome home;
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    openAtItsOldScale (*plugin);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    sarvane::test::ignoreX11Errors();
+    editor->setVisible (false);
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    runHostMessages (200);
+    ASSERT_EQ (editor->getWidth(), 650);
+
+    // The host asks the view (checkSizeConstraint) and sets what it answers (onSize); the window's
+    // scale follows and the host's state keeps it (100 % is what a state without one means). The
+    // framework's constraint rounds the height at the aspect ratio up: 650 / 1.3 is 500.0000001.
+    struct Case
+    {
+        int width, height;
+        int constrainedWidth, constrainedHeight;
+        double scale;
+    };
+    const Case cases[] = {
+        { 1000, 700, 910, 700, 1.4 },    // too wide: the height decides
+        { 2000, 2000, 1300, 1000, 2.0 }, // beyond 200 %
+        { 400, 300, 650, 500, 1.0 },     // below 100 %
+        { 975, 750, 975, 750, 1.5 },     // 150 % exactly
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.width);
+        editor->setSize (c.width, c.height);
+        runHostMessages (100);
+        EXPECT_EQ (editor->getWidth(), c.constrainedWidth);
+        EXPECT_NEAR (editor->getHeight(), c.constrainedHeight, 1);
+        EXPECT_NEAR (readWindowScale (*plugin), c.scale, 1.0e-4);
+    }
+
+    // At 150 % the view draws the panel at 150 %: the gain knob's cap (133, 110 at 100 %).
+    juce::Image shown;
+    const auto capShown = [&shown]
+    {
+        if (!shown.isValid())
+            return false;
+        const auto cap = shown.getPixelAt (200, 165);
+        return std::abs (cap.getRed() - 0xd6) <= 8 && std::abs (cap.getGreen() - 0xd4) <= 8 && std::abs (cap.getBlue() - 0xcc) <= 8;
+    };
+    for (int attempt = 0; attempt < 100 && !capShown(); ++attempt)
+    {
+        runHostMessages (100);
+        shown = sarvane::test::readX11Window (reinterpret_cast<unsigned long> (editor->getPeer()->getNativeHandle()), 975, 750);
+    }
+    EXPECT_TRUE (capShown());
+    editor.reset();
+    // The last size chosen is the default of new windows, written in the temporary home.
+    EXPECT_TRUE (home.home.folder.getChildFile ("Documents/Ostrel/Presets/TubenwerkSarvane Settings.xml").existsAsFile());
 #else
     GTEST_SKIP() << "the hosted view draws into a native window of its own, read back here from an X server only";
 #endif

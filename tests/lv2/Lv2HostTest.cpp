@@ -14,6 +14,7 @@
 #include <lv2/patch/patch.h>
 #include <lv2/presets/presets.h>
 #include <lv2/state/state.h>
+#include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
 #include <gtest/gtest.h>
@@ -406,6 +407,28 @@ TEST (Lv2Host, BundleDescribesThePluginAndItsParameters)
     ASSERT_NE (presets, nullptr);
     EXPECT_EQ (lilv_nodes_size (presets), 24u);
     lilv_nodes_free (presets);
+}
+
+// A host that supports it may resize the window: the UI offers the resize feature and does not
+// ask for a fixed size.
+TEST (Lv2Host, TheWindowMayBeResizedByTheHost)
+{
+    World world;
+    ASSERT_NE (world.plugin, nullptr);
+    LilvUIs* uis = lilv_plugin_get_uis (world.plugin);
+    ASSERT_NE (uis, nullptr);
+    ASSERT_EQ (lilv_uis_size (uis), 1u);
+    const LilvNode* ui = lilv_ui_get_uri (lilv_uis_get (uis, lilv_uis_begin (uis)));
+    lilv_world_load_resource (world.world, ui);
+    const auto optional = world.uriNode (LV2_CORE__optionalFeature);
+    LilvNodes* features = lilv_world_find_nodes (world.world, ui, optional.node, nullptr);
+    std::set<std::string> offered;
+    LILV_FOREACH (nodes, it, features)
+    offered.insert (lilv_node_as_uri (lilv_nodes_get (features, it)));
+    lilv_nodes_free (features);
+    lilv_uis_free (uis);
+    EXPECT_EQ (offered.count (LV2_UI__resize), 1u);
+    EXPECT_EQ (offered.count (LV2_UI__noUserResize), 0u);
 }
 
 TEST (Lv2Host, EachParameterIsSetByItsPatchMessage)

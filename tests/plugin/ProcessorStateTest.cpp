@@ -2,6 +2,7 @@
 #include <HostileXml.h>
 #include <LegacyRecordBytes.h>
 #include <ProcessorHarness.h>
+#include <presets/WindowSettings.h>
 
 #include <gtest/gtest.h>
 
@@ -521,4 +522,81 @@ TEST (ProcessorState, SavingNeverLosesTheExistingFile)
 
     ASSERT_TRUE (p.savePresetFile (file));
     EXPECT_NE (file.loadFileAsString(), original);
+}
+
+// The window's scale belongs to the instance's host state only: it comes back with the state, a
+// state without one (written before windows could be scaled, or the legacy block) opens at 100 %,
+// hostile values clamp or fall back to 100 % and change nothing else, and neither the program
+// state nor a preset file carries it.
+TEST (ProcessorState, TheWindowScaleTravelsWithTheHostStateOnly)
+{
+    Processor a;
+    fillAllPrograms (a);
+    a.setCurrentProgram (5);
+    EXPECT_FALSE (stateOf (a).toString().contains (preset::windowScaleAttribute)); // none chosen
+    a.windowScale = 1.0f;
+    EXPECT_FALSE (stateOf (a).toString().contains (preset::windowScaleAttribute)); // 100 %: as an older state says
+    a.windowScale = 1.5f;
+    const auto state = stateOf (a);
+    {
+        Processor b;
+        ASSERT_TRUE (b.restoreState (state.getData(), static_cast<int> (state.getSize())));
+        EXPECT_FLOAT_EQ (b.windowScale.load(), 1.5f);
+        expectSamePrograms (a, b);
+        EXPECT_EQ (stateOf (b), state);
+    }
+
+    juce::MemoryBlock program;
+    a.getCurrentProgramStateInformation (program);
+    EXPECT_FALSE (program.toString().contains (preset::windowScaleAttribute));
+    const TempFolder folder;
+    ASSERT_TRUE (a.savePresetFile (folder.file ("Scaled.osp")));
+    EXPECT_FALSE (folder.file ("Scaled.osp").loadFileAsString().contains (preset::windowScaleAttribute));
+
+    const auto document = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+    ASSERT_NE (document, nullptr);
+    struct Case
+    {
+        const char* text; // nullptr: no attribute
+        float scale;
+    };
+    const Case cases[] = {
+        { nullptr, 1.0f },
+        { "1.25", 1.25f },
+        { "2", 2.0f },
+        { "nan", 1.0f },
+        { "inf", 1.0f },
+        { "-inf", 1.0f },
+        { "0", 1.0f },
+        { "-3", 1.0f },
+        { "1e9", 2.0f },
+        { "1e999", 1.0f },
+        { "text", 1.0f },
+        { "", 1.0f },
+        { "  1.75xyz", 1.75f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text == nullptr ? "none" : c.text);
+        auto edited = *document;
+        if (c.text == nullptr)
+            edited.removeAttribute (preset::windowScaleAttribute);
+        else
+            edited.setAttribute (preset::windowScaleAttribute, c.text);
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (edited, blob);
+        Processor b;
+        b.windowScale = 1.75f;
+        ASSERT_TRUE (b.restoreState (blob.getData(), static_cast<int> (blob.getSize())));
+        EXPECT_FLOAT_EQ (b.windowScale.load(), c.scale);
+        expectSamePrograms (a, b);
+    }
+
+    // The legacy block, from before windows could be scaled.
+    std::array<LegacyRecordBytes, 24> records;
+    const auto legacy = LegacyRecordBytes::state (records);
+    Processor b;
+    b.windowScale = 1.75f;
+    ASSERT_TRUE (b.restoreState (legacy.data(), static_cast<int> (legacy.size())));
+    EXPECT_FLOAT_EQ (b.windowScale.load(), 1.0f);
 }

@@ -69,7 +69,7 @@ const std::vector<State>& states()
         { "about-panel", nullptr,
           [] (TubenwerkSarvaneAudioProcessor&, Editor& e)
           {
-              for (auto* child : e.getChildren())
+              for (auto* child : e.panelComponent().getChildren())
                   if (auto* about = dynamic_cast<OstrelSplashScreen*> (child))
                   {
                       about->versionLabel().setText ("1.2.3 (64bit)", juce::dontSendNotification);
@@ -94,6 +94,8 @@ int write (const juce::File& folder)
     for (const auto& state : states())
     {
         TubenwerkSarvaneAudioProcessor processor;
+        // The window at 100 %, whatever the user's default for new windows is.
+        processor.windowScale = 1.0f;
         if (state.beforeOpening)
             state.beforeOpening (processor);
         Editor editor (processor);
