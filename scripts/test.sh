@@ -114,9 +114,10 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSARVANE_WITH_JUCE=ON -DSARVANE_
 cmake --build build -j"$jobs"
 
 stage "release tests"
-ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs" -E '^Vst3Host[.]'
-# The hosted plug-in's window is an X window of its own: the VST3 host tests run on a virtual display.
-xvfb-run -a ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs" -R '^Vst3Host[.]'
+ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs" -E '^(Vst3Host|ScaledWindow)[.]'
+# The hosted plug-in's window is an X window of its own, and the scaled window's tests read theirs
+# back from the X server: these run on a virtual display (elsewhere they skip what needs one).
+xvfb-run -a ctest --test-dir build --no-tests=error --output-on-failure -j"$jobs" -R '^(Vst3Host|ScaledWindow)[.]'
 
 stage "plug-in validators (Steinberg validator, pluginval strictness 10)"
 if [[ -x $validators/validator && -x $validators/pluginval ]]; then

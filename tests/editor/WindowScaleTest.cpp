@@ -281,6 +281,8 @@ TEST_F (ScaledWindow, AClickAtAScaledControlsCentreMovesThatControl)
 
 TEST_F (ScaledWindow, TheMenuAndTheCornerSetTheScaleWithinItsRangeAndAspect)
 {
+    if (displayMissing())
+        GTEST_SKIP() << "no DISPLAY (run under xvfb-run): the main menu opens a window of its own";
     TubenwerkSarvaneAudioProcessor processor;
     Editor editor (processor);
     EXPECT_TRUE (editor.isResizable());
