@@ -27,6 +27,8 @@ namespace juce
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
+// The window's tests need X11 (the server's read-back, the user's home moved for one test).
+#if !defined(_WIN32)
 namespace
 {
 namespace param = sarvane::param;
@@ -34,7 +36,6 @@ namespace scaling = sarvane::window::scaling;
 using Editor = TubenwerkSarvaneAudioProcessorEditor;
 using sarvane::testing::findChild;
 
-#if !defined(_WIN32)
 /** The user's home, and with it the settings file beside the preset folder, moved into a
     temporary folder for one test: a scale chosen here never becomes the user's default. */
 struct ScaledWindow : public ::testing::Test
