@@ -278,12 +278,15 @@ std::unique_ptr<juce::XmlElement> stateDocument (juce::AudioPluginInstance& plug
     return juce::AudioProcessor::getXmlFromBinary (blob.getData(), static_cast<int> (blob.getSize()));
 }
 
-/** The window scale the plug-in's state records; 1 when it records none, -1 without a state. */
+#if JUCE_LINUX
+/** The window scale the plug-in's state records; 1 when it records none, -1 without a state. The
+    test that reads it opens the view in an X window. */
 double readWindowScale (juce::AudioPluginInstance& plugin)
 {
     const auto document = stateDocument (plugin);
     return document != nullptr ? document->getDoubleAttribute ("windowScale", 1.0) : -1.0;
 }
+#endif
 
 ProgramReading readCurrentProgram (juce::AudioPluginInstance& plugin)
 {
